@@ -129,6 +129,11 @@ void JSONFileTest::encodesValues_data()
     QTest::newRow("integer") << QJsonValue(3) << QByteArray("3");
     QTest::newRow("integer beyond doubles") << QJsonValue(qint64(1) << 60 | 1) << QByteArray("1152921504606846977");
     QTest::newRow("negative") << QJsonValue(-12) << QByteArray("-12");
+    QTest::newRow("largest integer") << QJsonValue(std::numeric_limits<qint64>::max())
+                                     << QByteArray("9223372036854775807");
+    QTest::newRow("smallest integer") << QJsonValue(std::numeric_limits<qint64>::min())
+                                      << QByteArray("-9223372036854775808");
+    QTest::newRow("2^63 as a double") << QJsonValue(9223372036854775808.0) << QByteArray("9223372036854776000");
     QTest::newRow("fraction") << QJsonValue(1.5) << QByteArray("1.5");
     QTest::newRow("controls and quotes") << QJsonValue(u"a\"b\\c\n\t\u0001"_s)
                                          << QByteArray(R"("a\"b\\c\n\t\u0001")");
@@ -184,6 +189,12 @@ void JSONFileTest::failedWriteLeavesTarget()
     QVERIFY(QDir().mkpath(folder + u"/inside"_s));
     QVERIFY_THROWS_EXCEPTION(JSONFile::Error, JSONFile::write(QJsonArray{1}, folder));
     QVERIFY(QFileInfo(folder + u"/inside"_s).isDir());
+    // Nothing is written that the readers would refuse for its size.
+    const QString kept = m_dir.filePath(u"kept.json"_s);
+    writeBytes(kept, "[]");
+    QVERIFY_THROWS_EXCEPTION(JSONFile::TooLarge,
+                             JSONFile::write(QJsonArray{QString(JSONFile::maxSize, u'x')}, kept));
+    QCOMPARE(readBytes(kept), QByteArray("[]"));
 }
 
 void JSONFileTest::awaitingDownload()

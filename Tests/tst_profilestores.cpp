@@ -36,6 +36,7 @@ private slots:
     void unreadableJumpsFileIsMovedAside_data();
     void unreadableJumpsFileIsMovedAside();
     void jumpsRoundTripIntoNewFolder();
+    void jumpCountsKeepTheWholeRange();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -72,8 +73,13 @@ void ProfileStoresTest::unreadableProfilesFileStartsOver()
     writeBytes(path, content);
     ProfileJSONStore store(path);
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^could not read profiles, starting over: .+"_s));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^kept the unreadable profiles file as .+"_s));
     QCOMPARE(store.load(u"Default"_s).profiles.size(), 1);
     QCOMPARE(readBytes(path), defaultProfiles);
+    // The user's names and ids are kept beside it.
+    const QStringList aside = QDir(m_dir->path()).entryList({u"profiles.corrupt-*.json"_s});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(m_dir->filePath(aside.first())), content);
     // The second load reads the fresh file without a log line.
     QCOMPARE(store.load(u"Default"_s).activeID, Profile::defaultID());
 }
@@ -154,6 +160,19 @@ void ProfileStoresTest::jumpsRoundTripIntoNewFolder()
     store.save(counts);
     QCOMPARE(store.load(), counts);
     QVERIFY(readBytes(path).contains("\"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\" : 3"));
+}
+
+void ProfileStoresTest::jumpCountsKeepTheWholeRange()
+{
+    const QString path = m_dir->filePath(u"jumps.json"_s);
+    writeBytes(path, R"({"max": 9223372036854775807, "min": -9223372036854775808})");
+    JumpCountsJSONStore store(path);
+    const JumpCounts extremes{{u"max"_s, std::numeric_limits<qint64>::max()},
+                              {u"min"_s, std::numeric_limits<qint64>::min()}};
+    QCOMPARE(store.load(), extremes);
+    store.save(extremes);
+    QCOMPARE(readBytes(path), QByteArray("{\n  \"max\" : 9223372036854775807,\n  \"min\" : -9223372036854775808\n}"));
+    QCOMPARE(store.load(), extremes);
 }
 
 QTEST_GUILESS_MAIN(ProfileStoresTest)

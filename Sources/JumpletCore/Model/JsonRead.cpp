@@ -2,8 +2,6 @@
 
 #include "Logic/CanonicalUuid.h"
 
-#include <cmath>
-
 std::optional<QString> JsonRead::string(const QJsonObject& object, QLatin1StringView key)
 {
     const QJsonValue value = object.value(key);
@@ -16,15 +14,12 @@ std::optional<qint64> JsonRead::integer(const QJsonValue& value, qint64 minimum,
 {
     if (!value.isDouble())
         return std::nullopt;
-    const double number = value.toDouble();
-    // 2^63 does not fit a qint64, though double(INT64_MAX) rounds up to it.
-    constexpr double twoToThe63 = 9223372036854775808.0;
-    if (!std::isfinite(number) || number != std::trunc(number) || number >= twoToThe63 ||
-        number < -twoToThe63 || number < double(minimum) || number > double(maximum))
+    // The parser keeps integers exactly; a double is an integer only when it converts without loss. Two
+    // different fallbacks tell a converted value from one that did not convert, without a detour through a
+    // double that would round 2^63 - 1 up to 2^63.
+    const qint64 exact = value.toInteger(0);
+    if (exact != value.toInteger(1))
         return std::nullopt;
-    // Integers beyond 2^53 lose precision as doubles; Qt keeps the exact value for those it parsed as
-    // integers.
-    const qint64 exact = value.toInteger(qint64(number));
     return exact >= minimum && exact <= maximum ? std::optional(exact) : std::nullopt;
 }
 

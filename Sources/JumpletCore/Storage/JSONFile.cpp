@@ -1,5 +1,6 @@
 #include "JSONFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,15 +42,17 @@ void appendString(QByteArray& out, const QString& text)
 
 void appendNumber(QByteArray& out, const QJsonValue& value)
 {
+    // An integer is written digit for digit over the whole 64-bit range; two fallbacks tell it from a value
+    // that does not convert.
+    const qint64 integer = value.toInteger(0);
+    if (integer == value.toInteger(1)) {
+        out += QByteArray::number(integer);
+        return;
+    }
     const double number = value.toDouble();
     if (!std::isfinite(number))
         throw JSONFile::Error(u"a number that JSON cannot hold"_s);
-    constexpr double integerLimit = 9223372036854775808.0; // 2^63
-    // toInteger keeps the exact value of large integers that a double would round.
-    if (std::trunc(number) == number && std::abs(number) < integerLimit)
-        out += QByteArray::number(value.toInteger());
-    else
-        out += QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+    out += QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
 }
 
 bool isDigit(QChar c)
@@ -203,6 +206,9 @@ QByteArray JSONFile::encode(const QJsonValue& value)
 void JSONFile::write(const QJsonValue& value, const QString& path)
 {
     const QByteArray bytes = encode(value);
+    // Never write what the readers would refuse.
+    if (bytes.size() > maxSize)
+        throw TooLarge(bytes.size());
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw Error(u"could not create the folder \u201C%1\u201D"_s.arg(folder));
@@ -216,6 +222,18 @@ void JSONFile::write(const QJsonValue& value, const QString& path)
     }
     if (!file.commit())
         throw Error(file.errorString());
+}
+
+std::optional<QString> JSONFile::moveAside(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName() + u".corrupt-%1"_s.arg(QDateTime::currentSecsSinceEpoch());
+    QString aside = info.dir().filePath(stem + u".json"_s);
+    for (int number = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++number)
+        aside = info.dir().filePath(stem + u"-%1.json"_s.arg(number));
+    if (!QFile::rename(path, aside))
+        return std::nullopt;
+    return aside;
 }
 
 bool JSONFile::isAwaitingDownload(const QString& path)

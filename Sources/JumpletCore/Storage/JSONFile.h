@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 // Reading and writing the small JSON documents the application keeps. Reads throw to the caller, which
@@ -57,6 +58,11 @@ QByteArray encode(const QJsonValue& value);
 
 // Creates the parent folder, then replaces the file atomically with the stored form of value.
 void write(const QJsonValue& value, const QString& path);
+
+// Moves an unreadable file out of the way, to "<name>.corrupt-<unix seconds>.json" beside it (with "-2", "-3"
+// before ".json" when that name is taken), so whatever it holds can still be recovered by hand. Returns the
+// new path, or nothing when the file could not be moved.
+std::optional<QString> moveAside(const QString& path);
 
 // True when a cloud drive has only a placeholder ".<name>.icloud" beside the file; the download is then
 // requested where the platform supports it.

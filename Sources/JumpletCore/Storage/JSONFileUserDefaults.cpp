@@ -3,9 +3,6 @@
 #include "JSONFile.h"
 #include "Model/JsonRead.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -137,10 +134,7 @@ void JSONFileUserDefaults::load()
     } catch (const JSONFile::Error& error) {
         qCCritical(lcJSONFileUserDefaults).noquote()
             << u"could not read the preferences, moving the file aside: %1"_s.arg(error.description());
-        const QFileInfo info(m_fileURL);
-        const QString aside = info.dir().filePath(
-            info.completeBaseName() + u".corrupt-%1.json"_s.arg(QDateTime::currentSecsSinceEpoch()));
-        QFile::rename(m_fileURL, aside);
+        JSONFile::moveAside(m_fileURL);
     }
 }
 

@@ -3,9 +3,6 @@
 #include "JSONFile.h"
 #include "Model/JsonRead.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -28,7 +25,8 @@ JumpCounts JumpCountsJSONStore::load()
     } catch (const JSONFile::Error& error) {
         qCCritical(lcJumpCountsJSONStore).noquote()
             << u"could not read jump counts, moving the file aside: %1"_s.arg(error.description());
-        moveAside();
+        // A failure leaves the file where it is, to be read and moved aside at the next load.
+        JSONFile::moveAside(m_fileURL);
         return {};
     }
 }
@@ -63,13 +61,4 @@ QJsonObject JumpCountsJSONStore::toJson(const JumpCounts& counts)
     for (auto it = counts.begin(); it != counts.end(); ++it)
         object.insert(it.key(), it.value());
     return object;
-}
-
-void JumpCountsJSONStore::moveAside()
-{
-    const QFileInfo info(m_fileURL);
-    const qint64 seconds = QDateTime::currentSecsSinceEpoch();
-    const QString aside = info.dir().filePath(info.completeBaseName() + u".corrupt-%1.json"_s.arg(seconds));
-    // A failure leaves the file where it is, to be read and moved aside at the next load.
-    QFile::rename(m_fileURL, aside);
 }

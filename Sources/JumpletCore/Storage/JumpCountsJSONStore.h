@@ -20,7 +20,5 @@ public:
     static QJsonObject toJson(const JumpCounts& counts);
 
 private:
-    void moveAside();
-
     QString m_fileURL;
 };

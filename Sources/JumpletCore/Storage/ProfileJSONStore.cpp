@@ -25,6 +25,7 @@ ProfileJSONStore::ProfileJSONStore(const QString& fileURL)
 
 ProfilesFile ProfileJSONStore::load(const QString& defaultProfileName)
 {
+    const ProfilesFile state = defaultState(defaultProfileName);
     if (QFileInfo::exists(m_fileURL)) {
         try {
             return JSONFile::read(m_fileURL, [](const QJsonValue& value) {
@@ -33,9 +34,15 @@ ProfilesFile ProfileJSONStore::load(const QString& defaultProfileName)
         } catch (const JSONFile::Error& error) {
             qCCritical(lcProfileJSONStore).noquote()
                 << u"could not read profiles, starting over: %1"_s.arg(error.description());
+            // The names and ids in it are the user's: start over only once they are safe beside it.
+            const std::optional<QString> aside = JSONFile::moveAside(m_fileURL);
+            if (!aside) {
+                qCCritical(lcProfileJSONStore, "could not move the unreadable profiles file aside, leaving it");
+                return state;
+            }
+            qCInfo(lcProfileJSONStore).noquote() << u"kept the unreadable profiles file as %1"_s.arg(*aside);
         }
     }
-    const ProfilesFile state = defaultState(defaultProfileName);
     save(state);
     return state;
 }

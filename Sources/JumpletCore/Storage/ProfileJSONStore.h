@@ -2,8 +2,9 @@
 
 #include "Ports/ProfileStorePort.h"
 
-// The profiles file. A missing or unreadable file is replaced by the default state: one default profile,
-// active.
+// The profiles file. A missing file is replaced by the default state: one default profile, active. An
+// unreadable one is first moved aside to "<name>.corrupt-<unix seconds>.json"; when that fails it stays as it
+// is and the default state is used without being saved.
 class ProfileJSONStore : public ProfileStorePort {
 public:
     explicit ProfileJSONStore(const QString& fileURL);
