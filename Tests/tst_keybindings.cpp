@@ -191,6 +191,8 @@ void KeyBindingsTest::bindingJson_data()
     QTest::newRow("fractional date") << u"09:30:00Z"_s << u"09:30:00.5Z"_s << false;
     QTest::newRow("date without zone") << u"09:30:00Z"_s << u"09:30:00"_s << false;
     QTest::newRow("impossible date") << u"2025-03-01"_s << u"2025-02-30"_s << false;
+    QTest::newRow("offset before the first year") << u"2025-03-01T09:30:00Z"_s << u"0001-01-01T00:00:00+01:00"_s
+                                                   << false;
 }
 
 void KeyBindingsTest::bindingJson()

@@ -72,6 +72,8 @@ void ShortcutsFileTest::refusesOtherShapes_data()
     QTest::newRow("one bad element") << "[" + binding + "762514200}, 3]";
     QTest::newRow("not JSON") << QByteArray("[{");
     QTest::newRow("date far beyond any clock") << "[" + binding + "1e300}]";
+    // Dates a binding file cannot hold (before year 1) would be saved and then never read back.
+    QTest::newRow("year -852") << "[" + binding + "-90000000000}]";
 }
 
 void ShortcutsFileTest::refusesOtherShapes()

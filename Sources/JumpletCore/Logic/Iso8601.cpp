@@ -34,3 +34,9 @@ QString Iso8601::format(const QDateTime& date)
 {
     return date.toUTC().toString(u"yyyy-MM-ddTHH:mm:ss'Z'"_s);
 }
+
+bool Iso8601::canHold(const QDateTime& date)
+{
+    const int year = date.toUTC().date().year();
+    return date.isValid() && year >= 1 && year <= 9999;
+}

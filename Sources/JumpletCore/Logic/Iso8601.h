@@ -13,4 +13,7 @@ std::optional<QDateTime> parse(const QString& text);
 
 QString format(const QDateTime& date);
 
+// Whether format writes the date in a form parse reads back: years 0001 to 9999 in UTC.
+bool canHold(const QDateTime& date);
+
 } // namespace Iso8601

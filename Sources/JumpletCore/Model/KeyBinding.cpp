@@ -27,16 +27,21 @@ QJsonValue dateToJson(const QDateTime& date, KeyBinding::DateForm form)
 
 std::optional<QDateTime> dateFromJson(const QJsonValue& value, KeyBinding::DateForm form)
 {
-    if (form == KeyBinding::DateForm::iso8601)
-        return value.isString() ? Iso8601::parse(value.toString()) : std::nullopt;
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+    std::optional<QDateTime> date;
+    if (form == KeyBinding::DateForm::iso8601) {
+        if (value.isString())
+            date = Iso8601::parse(value.toString());
+    } else if (value.isDouble() && std::isfinite(value.toDouble())) {
+        // Beyond the years any clock shows, a date is damage rather than data.
+        const double seconds = value.toDouble();
+        constexpr double limit = 1e11;
+        if (std::abs(seconds) <= limit)
+            date = referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0)));
+    }
+    // A date the binding files cannot hold would be written and then never read back.
+    if (date && !Iso8601::canHold(*date))
         return std::nullopt;
-    // Beyond the years any clock shows, a date is damage rather than data.
-    const double seconds = value.toDouble();
-    constexpr double limit = 1e11;
-    if (std::abs(seconds) > limit)
-        return std::nullopt;
-    return referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0)));
+    return date;
 }
 
 } // namespace
