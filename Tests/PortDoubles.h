@@ -226,12 +226,6 @@ public:
 // Everything a model test needs: a temporary data folder, the doubles, and the model built over them.
 // Stores and defaults outlive a rebuilt model, as files and preferences outlive a restart.
 struct ModelHarness {
-    ModelHarness()
-    {
-        qputenv("JUMPLET_LOCAL_DIR", local().toUtf8());
-        qunsetenv("JUMPLET_PORTABLE_DIR");
-    }
-
     QString local() const { return dir.filePath(QStringLiteral("local")); }
     Locations locations() const { return Locations{local(), local()}; }
 
@@ -258,9 +252,9 @@ struct ModelHarness {
         auto makeStore = [log](const QString& folder) -> std::unique_ptr<KeyBindingStorePort> {
             return std::make_unique<RecordingBindingStore>(folder, log);
         };
-        SyncSettings syncSettings(*defaults, QStringLiteral("Jumplet"), Locations::portableFileNames(),
-                                  QStringLiteral("JUMPLET_LOCAL_DIR"),
-                                  QStringLiteral("JUMPLET_PORTABLE_DIR"));
+        SyncSettings syncSettings(defaults, QStringLiteral("Jumplet"), Locations::portableFileNames(),
+                                  QStringLiteral("JUMPLET_LOCAL_DIR"), QStringLiteral("JUMPLET_PORTABLE_DIR"),
+                                  {{QStringLiteral("JUMPLET_LOCAL_DIR"), local()}});
         model =
             std::make_unique<AppModel>(makeStore(locations().bindingsFolder(Profile::defaultID())), makeStore,
                                        std::make_unique<InMemoryJumpCountsStore>(jumpCounts, jumpCountSaves),

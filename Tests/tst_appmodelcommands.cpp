@@ -1,4 +1,5 @@
 #include "PortDoubles.h"
+#include "TestFiles.h"
 
 #include "AppCopy.h"
 #include "AppModelFactory.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -212,7 +215,10 @@ private slots:
         const QString plain = h.locations().bindingsFolder(Profile::defaultID());
         KeyBindingFileStore(plain).save(
             {bindingOn(keyS, safari), bindingOn(keyM, mail), bindingOn(keyN, notes)});
+        // Reading a pipe would wait for a writer and freeze the interface: it is no data and is not copied.
+        QCOMPARE(::mkfifo(QFile::encodeName(plain + u"/9.json"_s).constData(), 0600), 0);
         h.defaults->setBoolean(u"showsNumberRow"_s, true);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^skipping unreadable binding file 9.json"_s));
         AppModel& model = h.build();
         model.createProfile();
 
@@ -223,7 +229,8 @@ private slots:
         QCOMPARE((*h.profilesFile)->profiles.last(), created);
         QCOMPARE((*h.profilesFile)->activeID, created.id);
         QCOMPARE(model.bindings().size(), 3);
-        QCOMPARE(fileNames(h.locations().bindingsFolder(created.id)), fileNames(plain));
+        QCOMPARE(fileNames(h.locations().bindingsFolder(created.id)),
+                 (QStringList{u"1.json"_s, u"45.json"_s, u"46.json"_s}));
         QVERIFY(model.showsNumberRow());
         QCOMPARE(h.defaults->value(u"showsNumberRow."_s + CanonicalUuid::format(created.id)), QVariant(true));
         QVERIFY(
@@ -437,6 +444,70 @@ private slots:
         QCOMPARE(h.store().folder, localFolder);
         QCOMPARE(bundleIdentifiers(model.bindings()), QStringList{mail.bundleIdentifier});
         QCOMPARE(fileNames(QDir(shared).filePath(u"bindings"_s)), QStringList{u"46.json"_s}); // copies only
+    }
+
+    void aSwitchRequestedDuringAnotherIsRefused()
+    {
+        ModelHarness h;
+        const QString shared = h.dir.filePath(u"shared"_s);
+        const QString localFolder = h.locations().bindingsFolder(Profile::defaultID());
+        QList<KeyBinding> many;
+        for (PhysicalKeyCode code = 0; code < 300; ++code)
+            many.append(bindingOn(BoundKey{code, QString::number(code)}, safari));
+        KeyBindingFileStore(localFolder).save(many);
+        QVERIFY(QDir().mkpath(shared));
+        AppModel& model = h.build();
+        model.setFolderChooser([&] { return std::optional(shared); });
+        QSignalSpy switching(&model, &AppModel::isSyncSwitchingChanged);
+
+        model.setSync(SyncMode::custom);
+        QVERIFY(model.isSyncSwitching());
+        // Another switch now would read a folder the first copy is still writing.
+        QTest::ignoreMessage(QtInfoMsg, "a synchronisation switch is still running, ignoring another");
+        model.setSync(SyncMode::iCloud);
+        QTRY_VERIFY(!model.isSyncSwitching());
+        QCOMPARE(switching.size(), 2);
+        QCOMPARE(model.syncMode(), SyncMode::custom);
+        QCOMPARE(model.locations().portable, shared);
+        QCOMPARE(fileNames(QDir(shared).filePath(u"bindings"_s)).size(), 300);
+
+        model.setSync(SyncMode::off);
+        QTRY_COMPARE(model.syncMode(), SyncMode::off);
+        QTRY_VERIFY(!model.isSyncSwitching());
+        QCOMPARE(fileNames(localFolder).size(), 300);
+        QCOMPARE(model.bindings().size(), 300);
+    }
+
+    void aFailedSwitchKeepsTheFolderInUse()
+    {
+        ModelHarness h;
+        const QString shared = h.dir.filePath(u"shared"_s);
+        const QString localFolder = h.locations().bindingsFolder(Profile::defaultID());
+        KeyBindingFileStore(localFolder).save({bindingOn(keyS, safari)});
+        writeBytes(localFolder + u"/notes.txt"_s, QByteArray(64 * 1024, 'x'));
+        QVERIFY(QDir().mkpath(shared));
+        AppModel& model = h.build();
+        model.setFolderChooser([&] { return std::optional(shared); });
+
+        {
+            const FileSizeLimit diskFull(16 * 1024);
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^could not switch synchronisation: .+"_s));
+            model.setSync(SyncMode::custom);
+            QTRY_VERIFY(!model.isSyncSwitching());
+        }
+        QVERIFY(model.syncFailure());
+        QCOMPARE(model.syncMode(), SyncMode::off);
+        QVERIFY(!h.defaults->contains(u"syncMode"_s));
+        QVERIFY(!h.defaults->contains(u"syncFolderPath"_s));
+        QCOMPARE(model.locations(), h.locations());
+        QCOMPARE(h.store().folder, localFolder);
+        // Nothing half-copied is left in the chosen folder.
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(bundleIdentifiers(model.bindings()), QStringList{safari.bundleIdentifier});
+
+        model.setSync(SyncMode::custom);
+        QTRY_COMPARE(model.locations().portable, shared);
+        QVERIFY(!model.syncFailure());
     }
 
     // MARK: - Factory

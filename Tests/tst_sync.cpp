@@ -3,6 +3,7 @@
 #include "Storage/InMemoryUserDefaults.h"
 #include "SyncSettings.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include "TestFiles.h"
 
@@ -35,6 +36,26 @@ QStringList replacedNames(const QDateTime& before, const QDateTime& after, const
     return names;
 }
 
+// Every file below folder, hidden ones too, with its bytes; a folder shows as an entry with no bytes.
+QMap<QString, QByteArray> tree(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), it.fileInfo().isDir() ? QByteArray() : readBytes(path));
+    }
+    return files;
+}
+
+// A switch ends on this thread's event loop, so it is waited for while that loop runs.
+SyncOutcome finished(const QFuture<SyncOutcome>& future)
+{
+    [&] { QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 20000)); }();
+    return future.result();
+}
+
 } // namespace
 
 class SyncTest : public QObject {
@@ -43,7 +64,6 @@ class SyncTest : public QObject {
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
     void modeRawValues();
     void standardFolders_data();
     void standardFolders();
@@ -59,15 +79,24 @@ private slots:
     void portableOverrideCopiesNothing();
     void sameFolderUnderAnotherNameCopiesNothing();
     void setAsideKeepsExtension();
+    void replacingTwiceKeepsEveryEarlierCopy();
     void folderInsideTheBindings();
+    void folderBelowTheBindings();
+    void aSwitchWhileCopyingIsRefused();
+    void aFailedCopyChangesNothing_data();
+    void aFailedCopyChangesNothing();
     void locations();
 
 private:
-    SyncSettings settings() { return SyncSettings(m_defaults, u"Jumplet"_s, {u"bindings"_s}, localKey, portableKey); }
+    SyncSettings settings()
+    {
+        return SyncSettings(m_defaults, u"Jumplet"_s, {u"bindings"_s}, localKey, portableKey, m_environment);
+    }
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    InMemoryUserDefaults m_defaults;
+    std::shared_ptr<InMemoryUserDefaults> m_defaults;
+    QHash<QString, QString> m_environment;
     QString m_home;
 };
 
@@ -79,18 +108,11 @@ void SyncTest::initTestCase()
 void SyncTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_defaults = InMemoryUserDefaults();
+    m_defaults = std::make_shared<InMemoryUserDefaults>();
     m_home = path(u"home"_s);
     QVERIFY(QDir().mkpath(m_home));
     qputenv("HOME", m_home.toUtf8());
-    qputenv(localKey.toUtf8(), path(u"local"_s).toUtf8());
-    qunsetenv(portableKey.toUtf8());
-}
-
-void SyncTest::cleanup()
-{
-    qunsetenv(localKey.toUtf8());
-    qunsetenv(portableKey.toUtf8());
+    m_environment = {{localKey, path(u"local"_s)}};
 }
 
 void SyncTest::modeRawValues()
@@ -161,7 +183,7 @@ void SyncTest::storedMode()
     QFETCH(QVariant, stored);
     QFETCH(SyncMode, mode);
     if (stored.isValid())
-        m_defaults.setValue(u"syncMode"_s, stored);
+        m_defaults->setValue(u"syncMode"_s, stored);
     QCOMPARE(settings().mode(), mode);
     if (mode == SyncMode::off) {
         QVERIFY(settings().isAvailable());
@@ -194,23 +216,23 @@ void SyncTest::customFolderUsable()
             QSKIP("the superuser can write to any folder");
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
-    m_defaults.setString(u"syncMode"_s, u"custom"_s);
+    m_defaults->setString(u"syncMode"_s, u"custom"_s);
     if (kind != u"unset"_s)
-        m_defaults.setString(u"syncFolderPath"_s, folder);
+        m_defaults->setString(u"syncFolderPath"_s, folder);
 
     QCOMPARE(settings().isAvailable(), usable);
     QCOMPARE(settings().syncDirectory(), usable ? std::optional(folder) : std::nullopt);
     const SyncLocations locations = SyncLocations::standard(u"Jumplet"_s, settings().syncDirectory(), localKey,
-                                                            portableKey, SyncLocations::processEnvironment());
+                                                            portableKey, m_environment);
     QCOMPARE(locations.portable, usable ? folder : path(u"local"_s));
-    QCOMPARE(m_defaults.string(u"syncMode"_s), u"custom"_s);
+    QCOMPARE(m_defaults->string(u"syncMode"_s), u"custom"_s);
     if (kind == u"read-only"_s)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void SyncTest::iCloudDrive()
 {
-    m_defaults.setString(u"syncMode"_s, u"iCloud"_s);
+    m_defaults->setString(u"syncMode"_s, u"iCloud"_s);
     QVERIFY(!settings().isAvailable());
     QCOMPARE(settings().syncDirectory(), std::nullopt);
 
@@ -230,7 +252,7 @@ void SyncTest::filesAtFolder()
     QCOMPARE(settings().files(SyncMode::custom, path(u"missing"_s)), QStringList());
     QCOMPARE(settings().files(SyncMode::off, folder), QStringList());
     // Without a folder, the stored one.
-    m_defaults.setString(u"syncFolderPath"_s, folder);
+    m_defaults->setString(u"syncFolderPath"_s, folder);
     QCOMPARE(settings().files(SyncMode::custom, std::nullopt), QStringList{u"bindings"_s});
 }
 
@@ -255,10 +277,10 @@ void SyncTest::switchingOnAdoptsOrReplaces()
 
     SyncSettings sync = settings();
     const QDateTime before = QDateTime::currentDateTime();
-    QFuture<SyncLocations> future = sync.apply(SyncMode::custom, shared, start);
-    QCOMPARE(m_defaults.string(u"syncMode"_s), u"custom"_s);
-    QCOMPARE(m_defaults.string(u"syncFolderPath"_s), shared);
-    const SyncLocations locations = future.result();
+    QFuture<SyncOutcome> future = sync.apply(SyncMode::custom, shared, start);
+    QCOMPARE(m_defaults->string(u"syncMode"_s), u"custom"_s);
+    QCOMPARE(m_defaults->string(u"syncFolderPath"_s), shared);
+    const SyncLocations locations = finished(future).locations;
     const QDateTime after = QDateTime::currentDateTime();
 
     QCOMPARE(locations, (SyncLocations{local, shared}));
@@ -286,13 +308,13 @@ void SyncTest::switchingOffBringsBack()
     writeBytes(local + u"/bindings/1.json"_s, "old local");
     writeBytes(local + u"/bindings/2.json"_s, "only local");
     writeBytes(shared + u"/bindings/1.json"_s, "shared");
-    m_defaults.setString(u"syncMode"_s, u"custom"_s);
-    m_defaults.setString(u"syncFolderPath"_s, shared);
+    m_defaults->setString(u"syncMode"_s, u"custom"_s);
+    m_defaults->setString(u"syncFolderPath"_s, shared);
 
-    const SyncLocations locations = settings().apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud).result();
+    const SyncLocations locations = finished(settings().apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud)).locations;
     QCOMPARE(locations, (SyncLocations{local, local}));
-    QCOMPARE(m_defaults.string(u"syncMode"_s), u"off"_s);
-    QCOMPARE(m_defaults.string(u"syncFolderPath"_s), shared);
+    QCOMPARE(m_defaults->string(u"syncMode"_s), u"off"_s);
+    QCOMPARE(m_defaults->string(u"syncFolderPath"_s), shared);
     // The local bindings are replaced as a whole; the synchronised copy remains.
     QCOMPARE(entries(local + u"/bindings"_s), QStringList{u"1.json"_s});
     QCOMPARE(readBytes(local + u"/bindings/1.json"_s), QByteArray("shared"));
@@ -303,17 +325,17 @@ void SyncTest::portableOverrideCopiesNothing()
 {
     const QString portable = path(u"portable"_s);
     const QString shared = path(u"shared"_s);
-    qputenv(portableKey.toUtf8(), portable.toUtf8());
+    m_environment.insert(portableKey, portable);
     writeBytes(portable + u"/bindings/1.json"_s, "portable");
     QVERIFY(QDir().mkpath(shared));
 
-    SyncLocations locations = settings().apply(SyncMode::custom, shared, SyncStart::replaceCloud).result();
+    SyncLocations locations = finished(settings().apply(SyncMode::custom, shared, SyncStart::replaceCloud)).locations;
     QCOMPARE(locations.portable, portable);
-    QCOMPARE(m_defaults.string(u"syncMode"_s), u"custom"_s);
+    QCOMPARE(m_defaults->string(u"syncMode"_s), u"custom"_s);
     QCOMPARE(entries(shared), QStringList());
-    locations = settings().apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud).result();
+    locations = finished(settings().apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud)).locations;
     QCOMPARE(locations.portable, portable);
-    QCOMPARE(m_defaults.string(u"syncMode"_s), u"off"_s);
+    QCOMPARE(m_defaults->string(u"syncMode"_s), u"off"_s);
     QCOMPARE(entries(portable), QStringList{u"bindings"_s});
 }
 
@@ -325,10 +347,10 @@ void SyncTest::sameFolderUnderAnotherNameCopiesNothing()
     writeBytes(local + u"/bindings/1.json"_s, "only copy");
     QVERIFY(QFile::link(local, link));
 
-    SyncLocations locations = settings().apply(SyncMode::custom, link, SyncStart::replaceCloud).result();
+    SyncLocations locations = finished(settings().apply(SyncMode::custom, link, SyncStart::replaceCloud)).locations;
     QCOMPARE(locations.portable, link);
     QCOMPARE(entries(local), QStringList{u"bindings"_s});
-    locations = settings().apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud).result();
+    locations = finished(settings().apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud)).locations;
     QCOMPARE(locations.portable, local);
     QCOMPARE(readBytes(local + u"/bindings/1.json"_s), QByteArray("only copy"));
 }
@@ -340,7 +362,8 @@ void SyncTest::setAsideKeepsExtension()
     writeBytes(from + u"/settings.json"_s, "new");
     writeBytes(to + u"/settings.json"_s, "old");
     const QDateTime before = QDateTime::currentDateTime();
-    SyncSettings::carry(SyncStart::replaceCloud, from, to, {u"settings.json"_s, u"absent"_s});
+    QCOMPARE(SyncSettings::carry(SyncStart::replaceCloud, from, to, {u"settings.json"_s, u"absent"_s}),
+             std::nullopt);
     const QDateTime after = QDateTime::currentDateTime();
     QStringList names = entries(to);
     QCOMPARE(names.size(), 2);
@@ -348,13 +371,33 @@ void SyncTest::setAsideKeepsExtension()
     QCOMPARE(readBytes(to + u'/' + names.at(0)), QByteArray("old"));
     QCOMPARE(readBytes(to + u"/settings.json"_s), QByteArray("new"));
 
-    // A second set-aside in the same minute keeps only the later copy.
+    // A second set-aside in the same minute takes the next free name: no earlier copy is ever deleted.
     writeBytes(from + u"/settings.json"_s, "newer");
-    SyncSettings::carry(SyncStart::replaceCloud, from, to, {u"settings.json"_s});
-    if (QDateTime::currentDateTime().time().minute() == after.time().minute()) {
-        QCOMPARE(entries(to).size(), 2);
-        QCOMPARE(readBytes(to + u'/' + names.at(0)), QByteArray("new"));
-    }
+    QCOMPARE(SyncSettings::carry(SyncStart::replaceCloud, from, to, {u"settings.json"_s}), std::nullopt);
+    const QString first = names.at(0);
+    QCOMPARE(entries(to).size(), 3);
+    const QString second = first.chopped(5) + u" 2.json"_s;
+    if (QDateTime::currentDateTime().time().minute() == after.time().minute())
+        QCOMPARE(readBytes(to + u'/' + second), QByteArray("new"));
+    QCOMPARE(readBytes(to + u'/' + first), QByteArray("old"));
+    QCOMPARE(readBytes(to + u"/settings.json"_s), QByteArray("newer"));
+}
+
+void SyncTest::replacingTwiceKeepsEveryEarlierCopy()
+{
+    const QString shared = path(u"shared"_s);
+    writeBytes(path(u"local/bindings/1.json"_s), "local");
+    writeBytes(shared + u"/bindings/2.json"_s, "only copy");
+    SyncSettings sync = settings();
+    QCOMPARE(finished(sync.apply(SyncMode::custom, shared, SyncStart::replaceCloud)).failure, std::nullopt);
+    QCOMPARE(finished(sync.apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud)).failure, std::nullopt);
+    QCOMPARE(finished(sync.apply(SyncMode::custom, shared, SyncStart::replaceCloud)).failure, std::nullopt);
+
+    const QStringList names = entries(shared);
+    QCOMPARE(names.size(), 3);
+    const QMap<QString, QByteArray> files = tree(shared);
+    QCOMPARE(files.values().count("only copy"), 1);
+    QCOMPARE(files.values().count("local"), 2);
 }
 
 void SyncTest::folderInsideTheBindings()
@@ -362,16 +405,93 @@ void SyncTest::folderInsideTheBindings()
     // The chosen folder is the local bindings folder itself.
     const QString bindings = path(u"local/bindings"_s);
     writeBytes(bindings + u"/1.json"_s, "binding");
-    SyncSettings::carry(SyncStart::adoptCloud, path(u"local"_s), bindings, {u"bindings"_s});
+    QCOMPARE(SyncSettings::carry(SyncStart::adoptCloud, path(u"local"_s), bindings, {u"bindings"_s}), std::nullopt);
     QCOMPARE(entries(bindings), (QStringList{u"1.json"_s, u"bindings"_s}));
     QCOMPARE(entries(bindings + u"/bindings"_s), QStringList{u"1.json"_s});
 
     // Bringing the synchronised copy back replaces the local folder that holds it.
     writeBytes(bindings + u"/bindings/1.json"_s, "edited in the synchronised copy");
-    SyncSettings::bringBack(bindings, path(u"local"_s), {u"bindings"_s});
+    QCOMPARE(SyncSettings::bringBack(bindings, path(u"local"_s), {u"bindings"_s}), std::nullopt);
     QCOMPARE(entries(path(u"local"_s)), QStringList{u"bindings"_s});
     QCOMPARE(entries(bindings), QStringList{u"1.json"_s});
     QCOMPARE(readBytes(bindings + u"/1.json"_s), QByteArray("edited in the synchronised copy"));
+}
+
+void SyncTest::folderBelowTheBindings()
+{
+    // The copy is listed whole before it is written, so it holds exactly what the bindings held.
+    const QString bindings = path(u"local/bindings"_s);
+    const QString shared = bindings + u"/sub"_s;
+    writeBytes(bindings + u"/1.json"_s, "one");
+    writeBytes(bindings + u"/46.json"_s, "forty-six");
+    QVERIFY(QDir().mkpath(shared));
+    const QMap<QString, QByteArray> before = tree(bindings);
+
+    SyncSettings sync = settings();
+    QCOMPARE(finished(sync.apply(SyncMode::custom, shared, SyncStart::adoptCloud)).failure, std::nullopt);
+    QCOMPARE(tree(shared + u"/bindings"_s), before);
+    QCOMPARE(finished(sync.apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud)).failure, std::nullopt);
+    QCOMPARE(tree(bindings), before);
+}
+
+void SyncTest::aSwitchWhileCopyingIsRefused()
+{
+    const QString local = path(u"local"_s);
+    const QString shared = path(u"shared"_s);
+    for (int code = 0; code < 3000; ++code)
+        writeBytes(local + u"/bindings/%1.json"_s.arg(code), "binding");
+    QVERIFY(QDir().mkpath(shared));
+
+    SyncSettings sync = settings();
+    const QFuture<SyncOutcome> first = sync.apply(SyncMode::custom, shared, SyncStart::adoptCloud);
+    QVERIFY(sync.isSwitching());
+    // Bringing back now would replace the local folder while the first copy still reads it.
+    const SyncOutcome second = finished(sync.apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud));
+    QCOMPARE(second.failure, std::optional(u"another switch is still copying"_s));
+    QCOMPARE(m_defaults->string(u"syncMode"_s), u"custom"_s);
+
+    QCOMPARE(finished(first).failure, std::nullopt);
+    QVERIFY(!sync.isSwitching());
+    QCOMPARE(entries(local + u"/bindings"_s).size(), 3000);
+    QCOMPARE(entries(shared + u"/bindings"_s).size(), 3000);
+}
+
+void SyncTest::aFailedCopyChangesNothing_data()
+{
+    QTest::addColumn<SyncMode>("mode");
+    QTest::newRow("carrying, replacing the synchronised copy") << SyncMode::custom;
+    QTest::newRow("bringing back") << SyncMode::off;
+}
+
+void SyncTest::aFailedCopyChangesNothing()
+{
+    QFETCH(SyncMode, mode);
+    const QString local = path(u"local"_s);
+    const QString shared = path(u"shared"_s);
+    const QString source = (mode == SyncMode::off ? shared : local) + u"/bindings"_s;
+    writeBytes(local + u"/bindings/1.json"_s, "local");
+    writeBytes(shared + u"/bindings/1.json"_s, "shared");
+    writeBytes(source + u"/large.txt"_s, QByteArray(64 * 1024, 'x'));
+    if (mode == SyncMode::off) {
+        m_defaults->setString(u"syncMode"_s, u"custom"_s);
+        m_defaults->setString(u"syncFolderPath"_s, shared);
+    }
+    const QMap<QString, QByteArray> localBefore = tree(local);
+    const QMap<QString, QByteArray> sharedBefore = tree(shared);
+
+    SyncOutcome outcome;
+    {
+        const FileSizeLimit diskFull(16 * 1024);
+        outcome = finished(settings().apply(mode, shared, SyncStart::replaceCloud));
+    }
+    QVERIFY(outcome.failure);
+    QVERIFY2(outcome.failure->contains(u"large.txt"_s), qPrintable(*outcome.failure));
+    QCOMPARE(outcome.locations, (SyncLocations{local, mode == SyncMode::off ? shared : local}));
+    QCOMPARE(tree(local), localBefore);
+    QCOMPARE(tree(shared), sharedBefore);
+    // The settings name the folders still in use.
+    QCOMPARE(m_defaults->string(u"syncMode"_s), mode == SyncMode::off ? std::optional(u"custom"_s) : std::nullopt);
+    QCOMPARE(m_defaults->string(u"syncFolderPath"_s), mode == SyncMode::off ? std::optional(shared) : std::nullopt);
 }
 
 void SyncTest::locations()

@@ -2,19 +2,25 @@
 
 #include "SyncLocations.h"
 #include "SyncMode.h"
+#include "SyncOutcome.h"
 #include "SyncStart.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QStringList>
+
+#include <memory>
 
 class UserDefaults;
 
 // The synchronisation settings ("syncMode", "syncFolderPath" in the preferences) and the switch between
-// folders. Every property reads the preferences afresh; nothing is cached. Files are only ever copied.
+// folders. Every property reads the preferences afresh; nothing is cached. Files are only ever copied, and
+// one switch runs at a time.
 class SyncSettings {
 public:
-    SyncSettings(UserDefaults& defaults, QString folderName, QStringList portableFileNames,
-                 QString localDirEnvKey, QString portableDirEnvKey);
+    // environment holds the overrides of the data folders (localDirEnvKey, portableDirEnvKey).
+    SyncSettings(std::shared_ptr<UserDefaults> defaults, QString folderName, QStringList portableFileNames,
+                 QString localDirEnvKey, QString portableDirEnvKey, QHash<QString, QString> environment);
 
     QString folderName() const { return m_folderName; }
     QStringList portableFileNames() const { return m_portableFileNames; }
@@ -31,20 +37,30 @@ public:
     // custom folder.
     QStringList files(SyncMode mode, const std::optional<QString>& folder) const;
 
-    // Stores the settings at once, then copies between the old and new portable folders on a background
-    // thread; the future gives the new folders when the copying is done.
-    QFuture<SyncLocations> apply(SyncMode mode, const std::optional<QString>& folder, SyncStart start);
+    // The folders in use under the stored settings.
+    SyncLocations locations() const;
 
-    static void carry(SyncStart start, const QString& from, const QString& to, const QStringList& portableFileNames);
-    static void bringBack(const QString& from, const QString& to, const QStringList& portableFileNames);
+    // Stores the settings at once, then copies between the old and new portable folders on a background
+    // thread; the future gives the new folders on the main thread when the copying is done. When the copying
+    // fails, the settings return to what they were before they are handed back. Refused, with nothing stored,
+    // while an earlier switch is still copying.
+    QFuture<SyncOutcome> apply(SyncMode mode, const std::optional<QString>& folder, SyncStart start);
+    bool isSwitching() const { return !m_switch.isFinished(); }
+
+    // Each returns why it failed, or nothing; what it had carried before the failure stays.
+    static std::optional<QString> carry(SyncStart start, const QString& from, const QString& to,
+                                        const QStringList& portableFileNames);
+    static std::optional<QString> bringBack(const QString& from, const QString& to,
+                                            const QStringList& portableFileNames);
 
 private:
     std::optional<QString> directory(SyncMode mode, const std::optional<QString>& customFolder) const;
-    SyncLocations locations() const;
 
-    UserDefaults& m_defaults;
+    std::shared_ptr<UserDefaults> m_defaults;
     QString m_folderName;
     QStringList m_portableFileNames;
     QString m_localDirEnvKey;
     QString m_portableDirEnvKey;
+    QHash<QString, QString> m_environment;
+    QFuture<void> m_switch = QtFuture::makeReadyFuture();
 };

@@ -6,11 +6,11 @@
 #include "Logic/HyperKeyStateMachine.h"
 #include "Model/HyperKeyTrigger.h"
 #include "Model/KeyBindingList.h"
+#include "Storage/FolderCopy.h"
 #include "Storage/ShortcutsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -650,7 +650,13 @@ void AppModel::applyProfile(const Profile& profile, bool persistAsActive)
 void AppModel::createProfile()
 {
     const Profile profile{QUuid::createUuid(), AppCopy::Profiles::copyName(m_activeProfile.name)};
-    copyBindingsFiles(m_locations.bindingsFolder(m_activeProfile.id), m_locations.bindingsFolder(profile.id));
+    const QString bindings = m_locations.bindingsFolder(m_activeProfile.id);
+    if (FolderCopy::exists(bindings)) {
+        if (const auto failure = FolderCopy::replace(bindings, m_locations.bindingsFolder(profile.id))) {
+            qCCritical(lcAppModel).noquote() << u"could not copy the bindings for a new profile: %1"_s.arg(*failure);
+            return;
+        }
+    }
     for (const QString& key : profileScopedDefaultsKeys) {
         const QVariant value = m_defaults->value(scopedKey(key, m_activeProfile.id));
         if (value.isValid())
@@ -695,16 +701,6 @@ void AppModel::deleteProfile(const QUuid& id)
         m_defaults->remove(scopedKey(key, id));
 }
 
-void AppModel::copyBindingsFiles(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QString& name : source.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name.endsWith(u".json"_s))
-            QFile::copy(source.filePath(name), QDir(to).filePath(name));
-    }
-}
-
 void AppModel::armExternalChangeWatch()
 {
     const QPointer<AppModel> model(this);
@@ -723,9 +719,19 @@ void AppModel::reloadFromExternalChange()
 
 // MARK: - Synchronisation
 
+bool AppModel::refusesSyncWhileSwitching() const
+{
+    if (!m_isSyncSwitching)
+        return false;
+    qCInfo(lcAppModel, "a synchronisation switch is still running, ignoring another");
+    return true;
+}
+
 void AppModel::setSync(SyncMode mode)
 {
     if (mode == m_syncMode && mode != SyncMode::custom)
+        return;
+    if (refusesSyncWhileSwitching())
         return;
     std::optional<QString> folder;
     if (mode == SyncMode::custom) {
@@ -748,6 +754,8 @@ void AppModel::setSync(SyncMode mode)
 
 void AppModel::confirmSync(SyncStart start)
 {
+    if (refusesSyncWhileSwitching())
+        return;
     const PendingSync pending = m_pendingSync.value_or(PendingSync{SyncMode::iCloud, std::nullopt});
     finishSync(pending.mode, pending.folder, start);
 }
@@ -761,12 +769,27 @@ void AppModel::cancelSync()
 void AppModel::finishSync(SyncMode mode, const std::optional<QString>& folder, SyncStart start)
 {
     cancelSync();
+    assign(m_syncFailure, std::optional<QString>(), &AppModel::syncFailureChanged);
+    assign(m_isSyncSwitching, true, &AppModel::isSyncSwitchingChanged);
     // The copying runs in the background; the old store keeps serving until the model re-points at the end.
     m_syncSettings.apply(mode, folder, start)
-        .then(QCoreApplication::instance(), [model = QPointer(this)](const SyncLocations& locations) {
+        .then(QCoreApplication::instance(), [model = QPointer(this)](const SyncOutcome& outcome) {
             if (model)
-                model->relocate(Locations::from(locations));
+                model->endSync(outcome);
         });
+}
+
+void AppModel::endSync(const SyncOutcome& outcome)
+{
+    if (outcome.failure) {
+        // The settings are back as they were and the old folder, left whole, stays in use.
+        qCCritical(lcAppModel).noquote() << u"could not switch synchronisation: %1"_s.arg(*outcome.failure);
+        assign(m_syncFailure, outcome.failure, &AppModel::syncFailureChanged);
+        readSyncSettings();
+    } else {
+        relocate(Locations::from(outcome.locations));
+    }
+    assign(m_isSyncSwitching, false, &AppModel::isSyncSwitchingChanged);
 }
 
 void AppModel::relocate(const Locations& locations)

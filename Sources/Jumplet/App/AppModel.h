@@ -73,6 +73,8 @@ class AppModel : public QObject {
     Q_PROPERTY(bool isSyncAvailable READ isSyncAvailable NOTIFY isSyncAvailableChanged)
     Q_PROPERTY(
         std::optional<QStringList> pendingCloudFiles READ pendingCloudFiles NOTIFY pendingCloudFilesChanged)
+    Q_PROPERTY(bool isSyncSwitching READ isSyncSwitching NOTIFY isSyncSwitchingChanged)
+    Q_PROPERTY(std::optional<QString> syncFailure READ syncFailure NOTIFY syncFailureChanged)
     Q_PROPERTY(std::optional<Jump> lastJump READ lastJump NOTIFY lastJumpChanged)
     Q_PROPERTY(Profile activeProfile READ activeProfile NOTIFY activeProfileChanged)
     Q_PROPERTY(QList<Profile> profiles READ profiles NOTIFY profilesChanged)
@@ -130,6 +132,11 @@ public:
     std::optional<QString> syncFolder() const { return m_syncFolder; }
     bool isSyncAvailable() const { return m_isSyncAvailable; }
     std::optional<QStringList> pendingCloudFiles() const { return m_pendingCloudFiles; }
+    // From the start of a switch's copying until the model reads from the new folder; no other switch starts
+    // meanwhile.
+    bool isSyncSwitching() const { return m_isSyncSwitching; }
+    // Why the last switch failed, until the next one starts; the settings and folders are then as before.
+    std::optional<QString> syncFailure() const { return m_syncFailure; }
     std::optional<Jump> lastJump() const { return m_lastJump; }
     Profile activeProfile() const { return m_activeProfile; }
     QList<Profile> profiles() const { return m_profiles; }
@@ -237,6 +244,8 @@ signals:
     void syncFolderChanged();
     void isSyncAvailableChanged();
     void pendingCloudFilesChanged();
+    void isSyncSwitchingChanged();
+    void syncFailureChanged();
     void lastJumpChanged();
     void activeProfileChanged();
     void profilesChanged();
@@ -272,9 +281,10 @@ private:
     void applyProfile(const Profile& profile, bool persistAsActive);
     void armExternalChangeWatch();
     void reloadFromExternalChange();
-    static void copyBindingsFiles(const QString& from, const QString& to);
 
+    bool refusesSyncWhileSwitching() const;
     void finishSync(SyncMode mode, const std::optional<QString>& folder, SyncStart start);
+    void endSync(const SyncOutcome& outcome);
     void relocate(const Locations& locations);
     void swapBindingsStore(const QString& folder);
     void readSyncSettings();
@@ -308,6 +318,8 @@ private:
     bool m_isSyncAvailable = false;
     std::optional<QStringList> m_pendingCloudFiles;
     std::optional<PendingSync> m_pendingSync;
+    bool m_isSyncSwitching = false;
+    std::optional<QString> m_syncFailure;
     std::optional<Jump> m_lastJump;
     Profile m_activeProfile;
     QList<Profile> m_profiles;

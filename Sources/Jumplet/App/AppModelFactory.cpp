@@ -27,11 +27,9 @@ std::unique_ptr<AppModel> make(PlatformAdapters adapters, std::shared_ptr<UserDe
     if (changelogFile.open(QIODevice::ReadOnly))
         changelog = ChangelogParser::parse(changelogFile.readAll());
 
-    SyncSettings syncSettings(*defaults, Locations::folderName(), Locations::portableFileNames(),
-                              u"JUMPLET_LOCAL_DIR"_s, u"JUMPLET_PORTABLE_DIR"_s);
-    const Locations locations = Locations::from(SyncLocations::standard(
-        syncSettings.folderName(), syncSettings.syncDirectory(), syncSettings.localDirEnvKey(),
-        syncSettings.portableDirEnvKey(), environment));
+    SyncSettings syncSettings(defaults, Locations::folderName(), Locations::portableFileNames(),
+                              u"JUMPLET_LOCAL_DIR"_s, u"JUMPLET_PORTABLE_DIR"_s, environment);
+    const Locations locations = Locations::from(syncSettings.locations());
     const QDir local(locations.local);
 
     LegacyBindingsMigration::migrateIfNeeded(local.filePath(u"key-bindings.json"_s),
