@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Builds everything with the given preset (default: "default") and runs every test, once with an English
-# locale and once with the C locale, since sorting and case rules must hold in both.
+# locale and once with the C locale, since sorting and case rules must hold in both. Under CI, warnings
+# fail the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
 
 bash scripts/install-dependencies.sh
-cmake --preset "$preset"
+if ! locale -a | grep -qix 'en_US.utf8'; then
+    echo "The en_US.UTF-8 locale is missing, so the English run would not be English." >&2
+    exit 1
+fi
+
+warnings_as_errors=OFF
+[ "${CI:-}" = true ] && warnings_as_errors=ON
+cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors"
 cmake --build --preset "$preset"
 LANG=en_US.UTF-8 LC_ALL= ctest --preset "$preset"
 LANG=C LC_ALL=C ctest --preset "$preset"
