@@ -1,10 +1,10 @@
 #include "Model/KeyBinding.h"
 #include "Storage/JSONFile.h"
 
+#include "TestFiles.h"
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include "TestFiles.h"
 
 #include <QtTest>
 
@@ -22,8 +22,12 @@ QByteArray documentOfSize(qint64 size)
 
 KeyBinding safari()
 {
-    return KeyBinding{QUuid(u"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"_s), BoundKey{1, u"S"_s}, u"com.apple.Safari"_s,
-                      u"Safari/Web"_s, QDateTime(QDate(2025, 3, 1), QTime(9, 30, 0, 750), QTimeZone::utc()), 4};
+    return KeyBinding{QUuid(u"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"_s),
+                      BoundKey{1, u"S"_s},
+                      u"com.apple.Safari"_s,
+                      u"Safari/Web"_s,
+                      QDateTime(QDate(2025, 3, 1), QTime(9, 30, 0, 750), QTimeZone::utc()),
+                      4};
 }
 
 std::optional<KeyBinding> decodeBinding(const QJsonValue& value)
@@ -127,16 +131,18 @@ void JSONFileTest::encodesValues_data()
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QByteArray>("encoded");
     QTest::newRow("integer") << QJsonValue(3) << QByteArray("3");
-    QTest::newRow("integer beyond doubles") << QJsonValue(qint64(1) << 60 | 1) << QByteArray("1152921504606846977");
+    QTest::newRow("integer beyond doubles")
+        << QJsonValue(qint64(1) << 60 | 1) << QByteArray("1152921504606846977");
     QTest::newRow("negative") << QJsonValue(-12) << QByteArray("-12");
     QTest::newRow("largest integer") << QJsonValue(std::numeric_limits<qint64>::max())
                                      << QByteArray("9223372036854775807");
-    QTest::newRow("smallest integer") << QJsonValue(std::numeric_limits<qint64>::min())
-                                      << QByteArray("-9223372036854775808");
-    QTest::newRow("2^63 as a double") << QJsonValue(9223372036854775808.0) << QByteArray("9223372036854776000");
+    QTest::newRow("smallest integer")
+        << QJsonValue(std::numeric_limits<qint64>::min()) << QByteArray("-9223372036854775808");
+    QTest::newRow("2^63 as a double")
+        << QJsonValue(9223372036854775808.0) << QByteArray("9223372036854776000");
     QTest::newRow("fraction") << QJsonValue(1.5) << QByteArray("1.5");
-    QTest::newRow("controls and quotes") << QJsonValue(u"a\"b\\c\n\t\u0001"_s)
-                                         << QByteArray(R"("a\"b\\c\n\t\u0001")");
+    QTest::newRow("controls and quotes")
+        << QJsonValue(u"a\"b\\c\n\t\u0001"_s) << QByteArray(R"("a\"b\\c\n\t\u0001")");
     QTest::newRow("non-ASCII stays UTF-8") << QJsonValue(u"Caf\u00e9"_s) << QByteArray("\"Caf\xc3\xa9\"");
     QTest::newRow("empty array") << QJsonValue(QJsonArray()) << QByteArray("[\n\n]");
     QTest::newRow("nested array") << QJsonValue(QJsonArray{1, QJsonArray{true, QJsonValue()}})
@@ -173,7 +179,8 @@ void JSONFileTest::writeCreatesFolderAndReplacesWhole()
     JSONFile::write(QJsonArray{3}, path);
     QCOMPARE(readBytes(path), QByteArray("[\n  3\n]"));
     // Nothing of the temporary file is left beside it.
-    QCOMPARE(QDir(m_dir.filePath(u"new/deeper"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(m_dir.filePath(u"new/deeper"_s))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"1.json"_s});
 }
 

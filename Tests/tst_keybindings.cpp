@@ -95,8 +95,8 @@ void KeyBindingsTest::settingSortsByLabel_data()
     QTest::newRow("between") << QStringList{u"A"_s, u"C"_s} << u"B"_s << QStringList{u"A"_s, u"B"_s, u"C"_s};
     QTest::newRow("digits by value") << QStringList{u"F10"_s} << u"F2"_s << QStringList{u"F2"_s, u"F10"_s};
     QTest::newRow("case ignored") << QStringList{u"b"_s} << u"A"_s << QStringList{u"A"_s, u"b"_s};
-    QTest::newRow("equal labels: the new one goes last") << QStringList{u"a"_s} << u"A"_s
-                                                  << QStringList{u"a"_s, u"A"_s};
+    QTest::newRow("equal labels: the new one goes last")
+        << QStringList{u"a"_s} << u"A"_s << QStringList{u"a"_s, u"A"_s};
 }
 
 void KeyBindingsTest::settingSortsByLabel()
@@ -191,8 +191,8 @@ void KeyBindingsTest::bindingJson_data()
     QTest::newRow("fractional date") << u"09:30:00Z"_s << u"09:30:00.5Z"_s << false;
     QTest::newRow("date without zone") << u"09:30:00Z"_s << u"09:30:00"_s << false;
     QTest::newRow("impossible date") << u"2025-03-01"_s << u"2025-02-30"_s << false;
-    QTest::newRow("offset before the first year") << u"2025-03-01T09:30:00Z"_s << u"0001-01-01T00:00:00+01:00"_s
-                                                   << false;
+    QTest::newRow("offset before the first year")
+        << u"2025-03-01T09:30:00Z"_s << u"0001-01-01T00:00:00+01:00"_s << false;
 }
 
 void KeyBindingsTest::bindingJson()

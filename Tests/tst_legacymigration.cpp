@@ -2,8 +2,8 @@
 #include "Storage/KeyBindingFileStore.h"
 #include "Storage/LegacyBindingsMigration.h"
 
-#include <QTemporaryDir>
 #include "TestFiles.h"
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -18,12 +18,13 @@ QString id(int n)
 
 QByteArray entry(int n, int keyCode, qint64 jumps, const QString& app = u"App"_s)
 {
-    return u"{\"id\":\"%1\",\"key\":{\"keyCode\":%2,\"label\":\"K%2\"},\"bundleIdentifier\":\"com.example.%3\","
+    return u"{\"id\":\"%1\",\"key\":{\"keyCode\":%2,\"label\":\"K%2\"},\"bundleIdentifier\":\"com.example.%"
+           u"3\","
            "\"appName\":\"%3\",\"createdAt\":\"2025-03-01T09:30:00Z\",\"jumps\":%4}"_s.arg(id(n))
-        .arg(keyCode)
-        .arg(app)
-        .arg(jumps)
-        .toUtf8();
+               .arg(keyCode)
+               .arg(app)
+               .arg(jumps)
+               .toUtf8();
 }
 
 QByteArray legacy(const QList<QByteArray>& entries)
@@ -89,9 +90,9 @@ void LegacyMigrationTest::migratesBindingsAndCounts_data()
     QTest::newRow("two keys, zero jumps left out")
         << QList<QByteArray>{entry(1, 0, 12), entry(2, 1, 0)} << QByteArray()
         << QStringList{u"0.json"_s, u"1.json"_s} << JumpCounts{{id(1), 12}};
-    QTest::newRow("no jumps at all: no jump file") << QList<QByteArray>{entry(1, 0, 0), entry(2, 1, 0)}
-                                                   << QByteArray() << QStringList{u"0.json"_s, u"1.json"_s}
-                                                   << JumpCounts();
+    QTest::newRow("no jumps at all: no jump file")
+        << QList<QByteArray>{entry(1, 0, 0), entry(2, 1, 0)} << QByteArray()
+        << QStringList{u"0.json"_s, u"1.json"_s} << JumpCounts();
     QTest::newRow("existing counts win, others kept")
         << QList<QByteArray>{entry(1, 0, 12), entry(2, 1, 5)}
         << QByteArray(R"({"00000000-0000-0000-0000-000000000001": 3, "OTHER": 9})")
@@ -167,8 +168,9 @@ void LegacyMigrationTest::malformedLegacyFileStaysInPlace()
 {
     QFETCH(QByteArray, content);
     writeBytes(m_legacy, content);
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(
-                                            u"^could not read the pre-sync bindings file, leaving it in place: .+"_s));
+    QTest::ignoreMessage(
+        QtCriticalMsg,
+        QRegularExpression(u"^could not read the pre-sync bindings file, leaving it in place: .+"_s));
     migrate();
     QCOMPARE(readBytes(m_legacy), content);
     QVERIFY(!QFileInfo::exists(m_migrated));

@@ -1,8 +1,8 @@
 #include "Storage/JumpCountsJSONStore.h"
 #include "Storage/ProfileJSONStore.h"
 
-#include <QTemporaryDir>
 #include "TestFiles.h"
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -89,7 +89,8 @@ void ProfileStoresTest::profilesReturnedAsRead()
     const QString path = m_dir->filePath(u"profiles.json"_s);
     const QUuid work = QUuid::createUuid();
     // The active id names no listed profile; an empty list would read the same way.
-    const ProfilesFile stored{{Profile{Profile::defaultID(), u"Home"_s}, Profile{work, u"Work"_s}}, QUuid::createUuid()};
+    const ProfilesFile stored{{Profile{Profile::defaultID(), u"Home"_s}, Profile{work, u"Work"_s}},
+                              QUuid::createUuid()};
     ProfileJSONStore store(path);
     store.save(stored);
     QCOMPARE(store.load(u"Default"_s), stored);
@@ -155,7 +156,8 @@ void ProfileStoresTest::jumpsRoundTripIntoNewFolder()
 {
     const QString path = m_dir->filePath(u"new/folder/jumps.json"_s);
     JumpCountsJSONStore store(path);
-    const JumpCounts counts{{u"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"_s, 3}, {u"1A2B3C4D-0000-0000-0000-000000000000"_s, 1},
+    const JumpCounts counts{{u"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"_s, 3},
+                            {u"1A2B3C4D-0000-0000-0000-000000000000"_s, 1},
                             {u"big"_s, qint64(1) << 60}};
     store.save(counts);
     QCOMPARE(store.load(), counts);
@@ -171,7 +173,8 @@ void ProfileStoresTest::jumpCountsKeepTheWholeRange()
                               {u"min"_s, std::numeric_limits<qint64>::min()}};
     QCOMPARE(store.load(), extremes);
     store.save(extremes);
-    QCOMPARE(readBytes(path), QByteArray("{\n  \"max\" : 9223372036854775807,\n  \"min\" : -9223372036854775808\n}"));
+    QCOMPARE(readBytes(path),
+             QByteArray("{\n  \"max\" : 9223372036854775807,\n  \"min\" : -9223372036854775808\n}"));
     QCOMPARE(store.load(), extremes);
 }
 

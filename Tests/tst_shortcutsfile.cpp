@@ -13,8 +13,12 @@ namespace {
 
 KeyBinding makeBinding(PhysicalKeyCode code, const QString& label, const QString& app)
 {
-    return KeyBinding{QUuid::createUuid(), BoundKey{code, label}, u"com.example."_s + app, app,
-                      QDateTime(QDate(2025, 3, 1), QTime(9, 30, 0, 250), QTimeZone::utc()), 0};
+    return KeyBinding{QUuid::createUuid(),
+                      BoundKey{code, label},
+                      u"com.example."_s + app,
+                      app,
+                      QDateTime(QDate(2025, 3, 1), QTime(9, 30, 0, 250), QTimeZone::utc()),
+                      0};
 }
 
 QStringList describe(const QList<KeyBinding>& bindings)
@@ -65,8 +69,9 @@ void ShortcutsFileTest::encodedForm()
 void ShortcutsFileTest::refusesOtherShapes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray binding = R"({"id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","key":{"keyCode":1,"label":"S"},)"
-                               R"("bundleIdentifier":"b","appName":"a","createdAt":)";
+    const QByteArray binding =
+        R"({"id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","key":{"keyCode":1,"label":"S"},)"
+        R"("bundleIdentifier":"b","appName":"a","createdAt":)";
     QTest::newRow("ISO date string") << "[" + binding + "\"2025-03-01T09:30:00Z\"}]";
     QTest::newRow("object, not a list") << binding + "762514200}";
     QTest::newRow("one bad element") << "[" + binding + "762514200}, 3]";
@@ -111,16 +116,18 @@ void ShortcutsFileTest::merge_data()
     const QList<KeyBinding> current{makeBinding(1, u"S"_s, u"Safari"_s), makeBinding(0, u"A"_s, u"Arc"_s),
                                     makeBinding(46, u"M"_s, u"Music"_s)};
     const QList<KeyBinding> mailOnS{makeBinding(1, u"S"_s, u"Mail"_s)};
-    QTest::newRow("keep others") << current << mailOnS << false << QStringList{u"A=Arc"_s, u"M=Music"_s, u"S=Mail"_s}
+    QTest::newRow("keep others") << current << mailOnS << false
+                                 << QStringList{u"A=Arc"_s, u"M=Music"_s, u"S=Mail"_s}
                                  << QList<PhysicalKeyCode>{};
     QTest::newRow("replace all") << current << mailOnS << true << QStringList{u"S=Mail"_s}
                                  << QList<PhysicalKeyCode>{0, 46};
     QTest::newRow("later of two on one key wins")
-        << QList<KeyBinding>{} << QList<KeyBinding>{makeBinding(2, u"D"_s, u"Dia"_s), makeBinding(2, u"D"_s, u"Docs"_s)}
-        << true << QStringList{u"D=Docs"_s} << QList<PhysicalKeyCode>{};
-    QTest::newRow("nothing imported, keep others") << current << QList<KeyBinding>{} << false
-                                                   << QStringList{u"A=Arc"_s, u"M=Music"_s, u"S=Safari"_s}
-                                                   << QList<PhysicalKeyCode>{};
+        << QList<KeyBinding>{}
+        << QList<KeyBinding>{makeBinding(2, u"D"_s, u"Dia"_s), makeBinding(2, u"D"_s, u"Docs"_s)} << true
+        << QStringList{u"D=Docs"_s} << QList<PhysicalKeyCode>{};
+    QTest::newRow("nothing imported, keep others")
+        << current << QList<KeyBinding>{} << false << QStringList{u"A=Arc"_s, u"M=Music"_s, u"S=Safari"_s}
+        << QList<PhysicalKeyCode>{};
 }
 
 void ShortcutsFileTest::merge()

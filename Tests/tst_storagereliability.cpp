@@ -8,13 +8,13 @@
 #include "Storage/ProfileJSONStore.h"
 #include "Storage/ShortcutsFile.h"
 
+#include "TestFiles.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include "TestFiles.h"
 
 #include <QtTest>
 
@@ -34,14 +34,18 @@ constexpr int casesPerReader = 500;
 // Generation n of the data the child writes: every binding's name and the profile name carry n.
 KeyBinding bindingOfGeneration(int index, qint64 generation)
 {
-    return KeyBinding{QUuid(uint(index + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), BoundKey{PhysicalKeyCode(index), u"K"_s},
-                      u"com.example.app"_s, u"App %1"_s.arg(generation),
-                      QDateTime(QDate(2025, 3, 1), QTime(9, 30), QTimeZone::utc()), 0};
+    return KeyBinding{QUuid(uint(index + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+                      BoundKey{PhysicalKeyCode(index), u"K"_s},
+                      u"com.example.app"_s,
+                      u"App %1"_s.arg(generation),
+                      QDateTime(QDate(2025, 3, 1), QTime(9, 30), QTimeZone::utc()),
+                      0};
 }
 
 ProfilesFile profilesOfGeneration(qint64 generation)
 {
-    return ProfilesFile{{Profile{Profile::defaultID(), u"Profile %1"_s.arg(generation)}}, Profile::defaultID()};
+    return ProfilesFile{{Profile{Profile::defaultID(), u"Profile %1"_s.arg(generation)}},
+                        Profile::defaultID()};
 }
 
 // The child: rewrites every binding file and the profiles file, generation after generation, until killed.
@@ -97,11 +101,15 @@ public:
     QByteArray operator()(const QByteArray& valid)
     {
         switch (bounded(5)) {
-        case 0: return valid.left(bounded(int(valid.size()) + 1));
-        case 1: return mutateBytes(valid);
+        case 0:
+            return valid.left(bounded(int(valid.size()) + 1));
+        case 1:
+            return mutateBytes(valid);
         case 2:
-        case 3: return mutateJson(valid);
-        default: return randomBytes();
+        case 3:
+            return mutateJson(valid);
+        default:
+            return randomBytes();
         }
     }
 
@@ -110,15 +118,22 @@ private:
 
     QByteArray mutateBytes(QByteArray bytes)
     {
-        static const QByteArray tokens[] = {"{", "}", "[", "]", ",", ":", "\"", "\\", "\\u", "0", "-", "1e999",
-                                            "null", "\xff", "\xc3", QByteArray(1, '\0')};
+        static const QByteArray tokens[] = {
+            "{",   "}", "[", "]",     ",",    ":",    "\"",   "\\",
+            "\\u", "0", "-", "1e999", "null", "\xff", "\xc3", QByteArray(1, '\0')};
         const int edits = 1 + bounded(4);
         for (int i = 0; i < edits && !bytes.isEmpty(); ++i) {
             const int at = bounded(int(bytes.size()));
             switch (bounded(3)) {
-            case 0: bytes[at] = char(bounded(256)); break;
-            case 1: bytes.remove(at, 1 + bounded(8)); break;
-            default: bytes.insert(at, tokens[bounded(std::size(tokens))]); break;
+            case 0:
+                bytes[at] = char(bounded(256));
+                break;
+            case 1:
+                bytes.remove(at, 1 + bounded(8));
+                break;
+            default:
+                bytes.insert(at, tokens[bounded(std::size(tokens))]);
+                break;
             }
         }
         return bytes;
@@ -127,18 +142,30 @@ private:
     QJsonValue randomValue(int depth = 0)
     {
         switch (bounded(depth > 1 ? 10 : 12)) {
-        case 0: return QJsonValue();
-        case 1: return bounded(2) == 1;
-        case 2: return bounded(100000) - 50000;
-        case 3: return 1.5;
-        case 4: return 1e300;
-        case 5: return double(qint64(1) << 62) * 4;
-        case 6: return u""_s;
-        case 7: return u"2025-03-01T09:30:00Z"_s;
-        case 8: return u"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"_s;
-        case 9: return QJsonValue(qint64(65536));
-        case 10: return QJsonArray{randomValue(depth + 1)};
-        default: return QJsonObject{{u"keyCode"_s, randomValue(depth + 1)}, {u"label"_s, randomValue(depth + 1)}};
+        case 0:
+            return QJsonValue();
+        case 1:
+            return bounded(2) == 1;
+        case 2:
+            return bounded(100000) - 50000;
+        case 3:
+            return 1.5;
+        case 4:
+            return 1e300;
+        case 5:
+            return double(qint64(1) << 62) * 4;
+        case 6:
+            return u""_s;
+        case 7:
+            return u"2025-03-01T09:30:00Z"_s;
+        case 8:
+            return u"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"_s;
+        case 9:
+            return QJsonValue(qint64(65536));
+        case 10:
+            return QJsonArray{randomValue(depth + 1)};
+        default:
+            return QJsonObject{{u"keyCode"_s, randomValue(depth + 1)}, {u"label"_s, randomValue(depth + 1)}};
         }
     }
 
@@ -176,7 +203,8 @@ private:
         const QJsonDocument document = QJsonDocument::fromJson(valid);
         if (document.isNull())
             return mutateBytes(valid);
-        const QJsonValue root = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        const QJsonValue root =
+            document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
         const QJsonValue damaged = mutate(root);
         if (damaged.isArray())
             return QJsonDocument(damaged.toArray()).toJson();
@@ -261,9 +289,10 @@ void StorageReliabilityTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     // Damaged files are logged by design; thousands of such lines would only slow the run.
-    QLoggingCategory::setFilterRules(u"KeyBindingFileStore.critical=false\nProfileJSONStore.critical=false\n"
-                                     "JumpCountsJSONStore.critical=false\nLegacyBindingsMigration.critical=false\n"
-                                     "JSONFileUserDefaults.critical=false"_s);
+    QLoggingCategory::setFilterRules(
+        u"KeyBindingFileStore.critical=false\nProfileJSONStore.critical=false\n"
+        "JumpCountsJSONStore.critical=false\nLegacyBindingsMigration.critical=false\n"
+        "JSONFileUserDefaults.critical=false"_s);
 }
 
 void StorageReliabilityTest::cleanupTestCase()
@@ -356,7 +385,8 @@ void StorageReliabilityTest::profilesReader()
 {
     Damage damage(2);
     const QByteArray valid = JSONFile::encode(profilesOfGeneration(1).toJson());
-    const ProfilesFile fresh = ProfilesFile{{Profile{Profile::defaultID(), u"Default"_s}}, Profile::defaultID()};
+    const ProfilesFile fresh =
+        ProfilesFile{{Profile{Profile::defaultID(), u"Default"_s}}, Profile::defaultID()};
     int read = 0;
     for (int i = 0; i < casesPerReader; ++i) {
         const QString path = freshCase(u"profiles"_s) + u"/profiles.json"_s;
@@ -468,8 +498,9 @@ void StorageReliabilityTest::preferencesReader()
         const QByteArray bytes = damage(valid);
         writeBytes(path, bytes);
         JSONFileUserDefaults defaults(path);
-        QVERIFY(QFileInfo::exists(path) ? readBytes(path) == bytes
-                                        : QDir(folder).entryList({u"preferences.corrupt-*.json"_s}).size() == 1);
+        QVERIFY(QFileInfo::exists(path)
+                    ? readBytes(path) == bytes
+                    : QDir(folder).entryList({u"preferences.corrupt-*.json"_s}).size() == 1);
         read += QFileInfo::exists(path) ? 1 : 0;
     }
     report("preferences file", casesPerReader, read);

@@ -3,9 +3,9 @@
 #include "Storage/InMemoryUserDefaults.h"
 #include "SyncSettings.h"
 
+#include "TestFiles.h"
 #include <QDirIterator>
 #include <QTemporaryDir>
-#include "TestFiles.h"
 
 #include <QtTest>
 
@@ -32,7 +32,8 @@ QStringList replacedNames(const QDateTime& before, const QDateTime& after, const
 {
     QStringList names;
     for (const QDateTime& time : {before, after})
-        names.append(base + u" (replaced "_s + QLocale::c().toString(time, u"yyyy-MM-dd HHmm"_s) + u')' + extension);
+        names.append(base + u" (replaced "_s + QLocale::c().toString(time, u"yyyy-MM-dd HHmm"_s) + u')' +
+                     extension);
     return names;
 }
 
@@ -44,7 +45,8 @@ QMap<QString, QByteArray> tree(const QString& folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), it.fileInfo().isDir() ? QByteArray() : readBytes(path));
+        files.insert(QDir(folder).relativeFilePath(path),
+                     it.fileInfo().isDir() ? QByteArray() : readBytes(path));
     }
     return files;
 }
@@ -157,8 +159,10 @@ void SyncTest::standardFolders()
         environment.insert(localKey, localEnv);
     if (portableEnv != u"-"_s)
         environment.insert(portableKey, portableEnv);
-    const std::optional<QString> sync = syncDirectory.isEmpty() ? std::nullopt : std::optional(path(syncDirectory));
-    const SyncLocations locations = SyncLocations::standard(u"Jumplet"_s, sync, localKey, portableKey, environment);
+    const std::optional<QString> sync =
+        syncDirectory.isEmpty() ? std::nullopt : std::optional(path(syncDirectory));
+    const SyncLocations locations =
+        SyncLocations::standard(u"Jumplet"_s, sync, localKey, portableKey, environment);
     QVERIFY(QDir::setCurrent(previous));
 
     QCOMPARE(locations.local, expected(local));
@@ -222,8 +226,8 @@ void SyncTest::customFolderUsable()
 
     QCOMPARE(settings().isAvailable(), usable);
     QCOMPARE(settings().syncDirectory(), usable ? std::optional(folder) : std::nullopt);
-    const SyncLocations locations = SyncLocations::standard(u"Jumplet"_s, settings().syncDirectory(), localKey,
-                                                            portableKey, m_environment);
+    const SyncLocations locations = SyncLocations::standard(u"Jumplet"_s, settings().syncDirectory(),
+                                                            localKey, portableKey, m_environment);
     QCOMPARE(locations.portable, usable ? folder : path(u"local"_s));
     QCOMPARE(m_defaults->string(u"syncMode"_s), u"custom"_s);
     if (kind == u"read-only"_s)
@@ -296,7 +300,8 @@ void SyncTest::switchingOnAdoptsOrReplaces()
         QCOMPARE(readBytes(shared + u"/bindings/1.json"_s), QByteArray("local"));
         const QStringList names = entries(shared);
         QCOMPARE(names.size(), 2);
-        QVERIFY2(replacedNames(before, after, u"bindings"_s, QString()).contains(names.at(1)), qPrintable(names.at(1)));
+        QVERIFY2(replacedNames(before, after, u"bindings"_s, QString()).contains(names.at(1)),
+                 qPrintable(names.at(1)));
         QCOMPARE(readBytes(shared + u'/' + names.at(1) + u"/1.json"_s), QByteArray("shared"));
     }
 }
@@ -311,7 +316,8 @@ void SyncTest::switchingOffBringsBack()
     m_defaults->setString(u"syncMode"_s, u"custom"_s);
     m_defaults->setString(u"syncFolderPath"_s, shared);
 
-    const SyncLocations locations = finished(settings().apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud)).locations;
+    const SyncLocations locations =
+        finished(settings().apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud)).locations;
     QCOMPARE(locations, (SyncLocations{local, local}));
     QCOMPARE(m_defaults->string(u"syncMode"_s), u"off"_s);
     QCOMPARE(m_defaults->string(u"syncFolderPath"_s), shared);
@@ -329,7 +335,8 @@ void SyncTest::portableOverrideCopiesNothing()
     writeBytes(portable + u"/bindings/1.json"_s, "portable");
     QVERIFY(QDir().mkpath(shared));
 
-    SyncLocations locations = finished(settings().apply(SyncMode::custom, shared, SyncStart::replaceCloud)).locations;
+    SyncLocations locations =
+        finished(settings().apply(SyncMode::custom, shared, SyncStart::replaceCloud)).locations;
     QCOMPARE(locations.portable, portable);
     QCOMPARE(m_defaults->string(u"syncMode"_s), u"custom"_s);
     QCOMPARE(entries(shared), QStringList());
@@ -347,7 +354,8 @@ void SyncTest::sameFolderUnderAnotherNameCopiesNothing()
     writeBytes(local + u"/bindings/1.json"_s, "only copy");
     QVERIFY(QFile::link(local, link));
 
-    SyncLocations locations = finished(settings().apply(SyncMode::custom, link, SyncStart::replaceCloud)).locations;
+    SyncLocations locations =
+        finished(settings().apply(SyncMode::custom, link, SyncStart::replaceCloud)).locations;
     QCOMPARE(locations.portable, link);
     QCOMPARE(entries(local), QStringList{u"bindings"_s});
     locations = finished(settings().apply(SyncMode::off, std::nullopt, SyncStart::adoptCloud)).locations;
@@ -367,7 +375,8 @@ void SyncTest::setAsideKeepsExtension()
     const QDateTime after = QDateTime::currentDateTime();
     QStringList names = entries(to);
     QCOMPARE(names.size(), 2);
-    QVERIFY2(replacedNames(before, after, u"settings"_s, u".json"_s).contains(names.at(0)), qPrintable(names.at(0)));
+    QVERIFY2(replacedNames(before, after, u"settings"_s, u".json"_s).contains(names.at(0)),
+             qPrintable(names.at(0)));
     QCOMPARE(readBytes(to + u'/' + names.at(0)), QByteArray("old"));
     QCOMPARE(readBytes(to + u"/settings.json"_s), QByteArray("new"));
 
@@ -405,7 +414,8 @@ void SyncTest::folderInsideTheBindings()
     // The chosen folder is the local bindings folder itself.
     const QString bindings = path(u"local/bindings"_s);
     writeBytes(bindings + u"/1.json"_s, "binding");
-    QCOMPARE(SyncSettings::carry(SyncStart::adoptCloud, path(u"local"_s), bindings, {u"bindings"_s}), std::nullopt);
+    QCOMPARE(SyncSettings::carry(SyncStart::adoptCloud, path(u"local"_s), bindings, {u"bindings"_s}),
+             std::nullopt);
     QCOMPARE(entries(bindings), (QStringList{u"1.json"_s, u"bindings"_s}));
     QCOMPARE(entries(bindings + u"/bindings"_s), QStringList{u"1.json"_s});
 
@@ -490,8 +500,10 @@ void SyncTest::aFailedCopyChangesNothing()
     QCOMPARE(tree(local), localBefore);
     QCOMPARE(tree(shared), sharedBefore);
     // The settings name the folders still in use.
-    QCOMPARE(m_defaults->string(u"syncMode"_s), mode == SyncMode::off ? std::optional(u"custom"_s) : std::nullopt);
-    QCOMPARE(m_defaults->string(u"syncFolderPath"_s), mode == SyncMode::off ? std::optional(shared) : std::nullopt);
+    QCOMPARE(m_defaults->string(u"syncMode"_s),
+             mode == SyncMode::off ? std::optional(u"custom"_s) : std::nullopt);
+    QCOMPARE(m_defaults->string(u"syncFolderPath"_s),
+             mode == SyncMode::off ? std::optional(shared) : std::nullopt);
 }
 
 void SyncTest::locations()

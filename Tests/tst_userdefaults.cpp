@@ -18,8 +18,9 @@ void fill(UserDefaults& defaults)
     defaults.setData(u"menuKey"_s, QByteArray("{\"keyCode\":36}"));
     defaults.setData(u"cleared"_s, QByteArray());
     defaults.setString(u"looksLikeData"_s, u"e30="_s);
-    defaults.setDictionary(u"state"_s, QVariantMap{{u"enabled"_s, true}, {u"keyCode"_s, 57},
-                                                   {u"raw"_s, QByteArray("\x00\xff", 2)}});
+    defaults.setDictionary(
+        u"state"_s,
+        QVariantMap{{u"enabled"_s, true}, {u"keyCode"_s, 57}, {u"raw"_s, QByteArray("\x00\xff", 2)}});
     defaults.setList(u"list"_s, QVariantList{u"a"_s, qint64(2), QVariantList{false}});
     defaults.setValue(u"names"_s, QStringList{u"x"_s, u"y"_s});
 }

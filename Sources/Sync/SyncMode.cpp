@@ -10,9 +10,12 @@ QList<SyncMode> SyncModes::allCases()
 QString SyncModes::rawValue(SyncMode mode)
 {
     switch (mode) {
-    case SyncMode::off: return u"off"_s;
-    case SyncMode::iCloud: return u"iCloud"_s;
-    case SyncMode::custom: return u"custom"_s;
+    case SyncMode::off:
+        return u"off"_s;
+    case SyncMode::iCloud:
+        return u"iCloud"_s;
+    case SyncMode::custom:
+        return u"custom"_s;
     }
     return {};
 }

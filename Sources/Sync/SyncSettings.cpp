@@ -72,7 +72,8 @@ std::optional<QString> SyncSettings::customFolder() const
 bool SyncSettings::isAvailable() const
 {
     switch (mode()) {
-    case SyncMode::off: return true;
+    case SyncMode::off:
+        return true;
     case SyncMode::iCloud:
         return QFileInfo(SyncLocations::iCloudDriveRoot()).isDir();
     case SyncMode::custom: {
@@ -125,14 +126,16 @@ QFuture<SyncOutcome> SyncSettings::apply(SyncMode mode, const std::optional<QStr
                                                        ? bringBack(current.portable, next.portable, names)
                                                        : carry(start, current.portable, next.portable, names);
             return failure ? SyncOutcome{current, failure} : SyncOutcome{next, std::nullopt};
-        }).then(QCoreApplication::instance(), [defaults = m_defaults, previousMode, previousFolder](SyncOutcome outcome) {
-            // The old folders stay in use, so the settings must name them again.
-            if (outcome.failure) {
-                restore(*defaults, modeKey, previousMode);
-                restore(*defaults, folderKey, previousFolder);
-            }
-            return outcome;
-        });
+        })
+            .then(QCoreApplication::instance(),
+                  [defaults = m_defaults, previousMode, previousFolder](SyncOutcome outcome) {
+                      // The old folders stay in use, so the settings must name them again.
+                      if (outcome.failure) {
+                          restore(*defaults, modeKey, previousMode);
+                          restore(*defaults, folderKey, previousFolder);
+                      }
+                      return outcome;
+                  });
     m_switch = outcome;
     return outcome;
 }
@@ -170,11 +173,14 @@ std::optional<QString> SyncSettings::bringBack(const QString& from, const QStrin
     return std::nullopt;
 }
 
-std::optional<QString> SyncSettings::directory(SyncMode mode, const std::optional<QString>& customFolder) const
+std::optional<QString> SyncSettings::directory(SyncMode mode,
+                                               const std::optional<QString>& customFolder) const
 {
     switch (mode) {
-    case SyncMode::off: return std::nullopt;
-    case SyncMode::iCloud: return SyncLocations::iCloudDirectory(m_folderName);
+    case SyncMode::off:
+        return std::nullopt;
+    case SyncMode::iCloud:
+        return SyncLocations::iCloudDirectory(m_folderName);
     case SyncMode::custom:
         if (customFolder && SyncLocations::isUsable(*customFolder))
             return SyncLocations::ensure(*customFolder);

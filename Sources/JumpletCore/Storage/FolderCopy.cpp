@@ -94,13 +94,15 @@ std::optional<QString> FolderCopy::replace(const QString& source, const QString&
     if (!QDir().mkpath(parent))
         return u"could not create the folder \u201C%1\u201D"_s.arg(parent);
     // Removed with everything left in it when this function returns.
-    const QTemporaryDir work(QDir(parent).filePath(u"."_s + destinationInfo.fileName() + u".incoming-XXXXXX"_s));
+    const QTemporaryDir work(
+        QDir(parent).filePath(u"."_s + destinationInfo.fileName() + u".incoming-XXXXXX"_s));
     if (!work.isValid())
         return u"could not create a folder beside \u201C%1\u201D: %2"_s.arg(destination, work.errorString());
 
     const QString built = work.filePath(u"new"_s);
     for (const Entry& entry : std::as_const(entries)) {
-        const QString from = entry.relativePath.isEmpty() ? source : QDir(source).filePath(entry.relativePath);
+        const QString from =
+            entry.relativePath.isEmpty() ? source : QDir(source).filePath(entry.relativePath);
         const QString to = entry.relativePath.isEmpty() ? built : QDir(built).filePath(entry.relativePath);
         if (auto failure = copyEntry(entry, from, to))
             return failure;

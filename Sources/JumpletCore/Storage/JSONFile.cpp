@@ -22,14 +22,30 @@ void appendString(QByteArray& out, const QString& text)
     const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += "\\/";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (uchar(c) < 0x20)
                 out += "\\u00" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
@@ -107,10 +123,18 @@ void appendIndent(QByteArray& out, int depth)
 void appendValue(QByteArray& out, const QJsonValue& value, int depth)
 {
     switch (value.type()) {
-    case QJsonValue::Null: out += "null"; break;
-    case QJsonValue::Bool: out += value.toBool() ? "true" : "false"; break;
-    case QJsonValue::Double: appendNumber(out, value); break;
-    case QJsonValue::String: appendString(out, value.toString()); break;
+    case QJsonValue::Null:
+        out += "null";
+        break;
+    case QJsonValue::Bool:
+        out += value.toBool() ? "true" : "false";
+        break;
+    case QJsonValue::Double:
+        appendNumber(out, value);
+        break;
+    case QJsonValue::String:
+        appendString(out, value.toString());
+        break;
     case QJsonValue::Array: {
         const QJsonArray array = value.toArray();
         out += "[\n";
@@ -143,10 +167,10 @@ void appendValue(QByteArray& out, const QJsonValue& value, int depth)
         out += '}';
         break;
     }
-    case QJsonValue::Undefined: throw JSONFile::Error(u"an undefined value cannot be encoded"_s);
+    case QJsonValue::Undefined:
+        throw JSONFile::Error(u"an undefined value cannot be encoded"_s);
     }
 }
-
 
 } // namespace
 
@@ -155,10 +179,7 @@ JSONFile::Error::Error(QString description)
 {
 }
 
-JSONFile::TooLarge::TooLarge(qint64 size)
-    : Error(u"TooLarge(size: %1)"_s.arg(size)), m_size(size)
-{
-}
+JSONFile::TooLarge::TooLarge(qint64 size) : Error(u"TooLarge(size: %1)"_s.arg(size)), m_size(size) {}
 
 QByteArray JSONFile::data(const QString& path)
 {

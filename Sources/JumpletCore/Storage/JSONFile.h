@@ -43,8 +43,7 @@ QByteArray data(const QString& path);
 QJsonValue parse(const QByteArray& bytes);
 
 // Reads a file and decodes it with decode(const QJsonValue&) -> std::optional<Record>.
-template<typename Decode>
-auto read(const QString& path, Decode decode)
+template <typename Decode> auto read(const QString& path, Decode decode)
 {
     auto record = decode(parse(data(path)));
     if (!record)

@@ -17,9 +17,12 @@ namespace {
 QJsonValue encodeValue(const QVariant& value)
 {
     switch (value.metaType().id()) {
-    case QMetaType::Bool: return QJsonObject{{u"bool"_s, value.toBool()}};
-    case QMetaType::LongLong: return QJsonObject{{u"integer"_s, value.toLongLong()}};
-    case QMetaType::QString: return QJsonObject{{u"string"_s, value.toString()}};
+    case QMetaType::Bool:
+        return QJsonObject{{u"bool"_s, value.toBool()}};
+    case QMetaType::LongLong:
+        return QJsonObject{{u"integer"_s, value.toLongLong()}};
+    case QMetaType::QString:
+        return QJsonObject{{u"string"_s, value.toString()}};
     case QMetaType::QByteArray:
         return QJsonObject{{u"data"_s, QString::fromLatin1(value.toByteArray().toBase64())}};
     case QMetaType::QVariantMap: {
@@ -99,8 +102,7 @@ std::optional<QHash<QString, QVariant>> decodeFile(const QJsonValue& json)
 
 } // namespace
 
-JSONFileUserDefaults::JSONFileUserDefaults(const QString& fileURL)
-    : m_fileURL(fileURL)
+JSONFileUserDefaults::JSONFileUserDefaults(const QString& fileURL) : m_fileURL(fileURL)
 {
     load();
 }

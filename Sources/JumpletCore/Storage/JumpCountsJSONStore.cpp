@@ -11,10 +11,7 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcJumpCountsJSONStore, "JumpCountsJSONStore")
 
-JumpCountsJSONStore::JumpCountsJSONStore(const QString& fileURL)
-    : m_fileURL(fileURL)
-{
-}
+JumpCountsJSONStore::JumpCountsJSONStore(const QString& fileURL) : m_fileURL(fileURL) {}
 
 JumpCounts JumpCountsJSONStore::load()
 {
@@ -36,7 +33,8 @@ void JumpCountsJSONStore::save(const JumpCounts& counts)
     try {
         JSONFile::write(toJson(counts), m_fileURL);
     } catch (const JSONFile::Error& error) {
-        qCCritical(lcJumpCountsJSONStore).noquote() << u"could not save jump counts: %1"_s.arg(error.description());
+        qCCritical(lcJumpCountsJSONStore).noquote()
+            << u"could not save jump counts: %1"_s.arg(error.description());
     }
 }
 

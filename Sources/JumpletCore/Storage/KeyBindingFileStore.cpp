@@ -58,7 +58,8 @@ void KeyBindingFileStore::save(const QList<KeyBinding>& bindings)
         const QString path = fileFor(binding.key.keyCode);
         const QJsonObject stored = binding.toJson();
         try {
-            // Compared in stored form, so a date's fraction of a second, which is never written, is no change.
+            // Compared in stored form, so a date's fraction of a second, which is never written, is no
+            // change.
             if (JSONFile::read(path, decodeBinding).toJson() == stored)
                 continue;
         } catch (const JSONFile::Error&) {
@@ -68,7 +69,8 @@ void KeyBindingFileStore::save(const QList<KeyBinding>& bindings)
             JSONFile::write(stored, path);
         } catch (const JSONFile::Error& error) {
             qCCritical(lcKeyBindingFileStore).noquote()
-                << u"could not save binding for key %1: %2"_s.arg(binding.key.keyCode).arg(error.description());
+                << u"could not save binding for key %1: %2"_s.arg(binding.key.keyCode)
+                       .arg(error.description());
         }
     }
 }

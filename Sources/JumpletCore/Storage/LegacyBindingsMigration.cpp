@@ -55,7 +55,8 @@ void LegacyBindingsMigration::migrateIfNeeded(const QString& legacyFileURL, cons
         entries = JSONFile::read(legacyFileURL, decodeLegacy);
     } catch (const JSONFile::Error& error) {
         qCCritical(lcLegacyBindingsMigration).noquote()
-            << u"could not read the pre-sync bindings file, leaving it in place: %1"_s.arg(error.description());
+            << u"could not read the pre-sync bindings file, leaving it in place: %1"_s.arg(
+                   error.description());
         return;
     }
 

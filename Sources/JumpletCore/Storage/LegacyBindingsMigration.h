@@ -7,6 +7,7 @@
 namespace LegacyBindingsMigration {
 
 // Existing binding files and existing counts win; an unreadable legacy file is left in place and logged.
-void migrateIfNeeded(const QString& legacyFileURL, const QString& bindingsFolder, const QString& jumpCountsFileURL);
+void migrateIfNeeded(const QString& legacyFileURL, const QString& bindingsFolder,
+                     const QString& jumpCountsFileURL);
 
 } // namespace LegacyBindingsMigration

@@ -18,10 +18,7 @@ ProfilesFile defaultState(const QString& name)
 
 } // namespace
 
-ProfileJSONStore::ProfileJSONStore(const QString& fileURL)
-    : m_fileURL(fileURL)
-{
-}
+ProfileJSONStore::ProfileJSONStore(const QString& fileURL) : m_fileURL(fileURL) {}
 
 ProfilesFile ProfileJSONStore::load(const QString& defaultProfileName)
 {
@@ -37,7 +34,8 @@ ProfilesFile ProfileJSONStore::load(const QString& defaultProfileName)
             // The names and ids in it are the user's: start over only once they are safe beside it.
             const std::optional<QString> aside = JSONFile::moveAside(m_fileURL);
             if (!aside) {
-                qCCritical(lcProfileJSONStore, "could not move the unreadable profiles file aside, leaving it");
+                qCCritical(lcProfileJSONStore,
+                           "could not move the unreadable profiles file aside, leaving it");
                 return state;
             }
             qCInfo(lcProfileJSONStore).noquote() << u"kept the unreadable profiles file as %1"_s.arg(*aside);

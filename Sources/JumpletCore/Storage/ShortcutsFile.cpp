@@ -23,9 +23,10 @@ QList<KeyBinding> ShortcutsFile::decode(const QByteArray& bytes)
         throw JSONFile::Error(u"the data is not a list of bindings"_s);
     QList<KeyBinding> bindings;
     for (const QJsonValue& element : value.toArray()) {
-        const auto binding = element.isObject()
-            ? KeyBinding::fromJson(element.toObject(), KeyBinding::DateForm::secondsSinceReferenceDate)
-            : std::nullopt;
+        const auto binding =
+            element.isObject()
+                ? KeyBinding::fromJson(element.toObject(), KeyBinding::DateForm::secondsSinceReferenceDate)
+                : std::nullopt;
         if (!binding)
             throw JSONFile::Error(u"the data is not a list of bindings"_s);
         bindings.append(*binding);
