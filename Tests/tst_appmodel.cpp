@@ -40,6 +40,7 @@ QByteArray keyData(const BoundKey& key)
 
 constexpr PhysicalKeyCode trigger = HyperKeyTrigger::virtualKeyCode;
 constexpr PhysicalKeyCode keyS = 1;
+constexpr PhysicalKeyCode keyD = 2; // never bound
 
 } // namespace
 
@@ -600,21 +601,38 @@ private slots:
                       {bindingOn(keyS, u"S"_s, u"com.apple.Safari"_s, u"Safari"_s)});
         AppModel& model = h.build();
         model.start();
+        std::atomic<bool> republishing = true;
         QList<HyperKeyDisposition> answers;
+        int unboundMisses = 0;
         std::unique_ptr<QThread> keyboard(QThread::create([&] {
             answers.append(h.eventTap->feed(trigger, RawKeyEventKind::keyDown));
-            for (int i = 0; i < 50; ++i) {
-                answers.append(h.eventTap->feed(keyS, RawKeyEventKind::keyDown));
-                answers.append(h.eventTap->feed(keyS, RawKeyEventKind::keyUp));
+            // Fifty bound chords, and unbound ones for as long as the main thread replaces the table: each is
+            // a lookup in whichever table is published at that moment.
+            for (int i = 0; i < 50 || republishing; ++i) {
+                if (i < 50) {
+                    answers.append(h.eventTap->feed(keyS, RawKeyEventKind::keyDown));
+                    answers.append(h.eventTap->feed(keyS, RawKeyEventKind::keyUp));
+                }
+                if (h.eventTap->feed(keyD, RawKeyEventKind::keyDown) !=
+                    HyperKeyDisposition::passThroughAsHyper())
+                    ++unboundMisses;
+                h.eventTap->feed(keyD, RawKeyEventKind::keyUp);
             }
         }));
         keyboard->start();
-        // The main thread keeps rebuilding the table the keyboard thread reads.
-        for (int i = 0; i < 50; ++i)
+        // The main thread keeps replacing the table the keyboard thread reads; the sanitizer run shows a
+        // table freed while it was read.
+        for (int i = 0; i < 1000; ++i)
             model.setMenuKey(BoundKey{PhysicalKeyCode(40 + i % 2), u"K"_s});
+        republishing = false;
         QVERIFY(keyboard->wait(5000));
         QCOMPARE(answers.size(), 101);
-        QCOMPARE(answers[1], HyperKeyDisposition::perform(HyperKeyAction::activate(u"com.apple.Safari"_s)));
+        for (int i = 0; i < 50; ++i) {
+            QCOMPARE(answers[1 + 2 * i],
+                     HyperKeyDisposition::perform(HyperKeyAction::activate(u"com.apple.Safari"_s)));
+            QCOMPARE(answers[2 + 2 * i], HyperKeyDisposition::suppress());
+        }
+        QCOMPARE(unboundMisses, 0);
         for (int i = 0; i < 50; ++i)
             QTest::ignoreMessage(QtInfoMsg, "com.apple.Safari: activated");
         QTRY_COMPARE(model.lastJump().value_or(AppModel::Jump{}).number, 50);

@@ -435,11 +435,10 @@ void AppModel::startEngineIfPossible()
         [snapshot](PhysicalKeyCode keyCode) -> std::optional<HyperKeyAction> {
             if (!snapshot->isModelAlive)
                 return std::nullopt;
-            const std::shared_ptr<const BindingLookupTable> table = snapshot->bindingLookup.load();
-            const auto entry = table->constFind(keyCode);
-            if (entry == table->cend())
-                return std::nullopt;
-            return *entry;
+            return snapshot->bindingLookup.read([keyCode](const BindingLookupTable& table) {
+                const auto entry = table.constFind(keyCode);
+                return entry == table.cend() ? std::nullopt : std::optional(*entry);
+            });
         });
 
     const bool started = m_eventTap->start([machine, model](const RawKeyEvent& event) {
@@ -470,8 +469,7 @@ void AppModel::rebuildLookup()
 {
     const auto menuKeyCode = m_menuKey ? std::optional(m_menuKey->keyCode) : std::nullopt;
     const auto layoutKeyCode = m_layoutKey ? std::optional(m_layoutKey->keyCode) : std::nullopt;
-    m_snapshot->bindingLookup = std::make_shared<const BindingLookupTable>(
-        KeyBindingList::lookupTable(m_bindings, menuKeyCode, layoutKeyCode));
+    m_snapshot->bindingLookup.publish(KeyBindingList::lookupTable(m_bindings, menuKeyCode, layoutKeyCode));
 }
 
 void AppModel::perform(const HyperKeyAction& action)

@@ -142,7 +142,7 @@ public:
     // Plain state.
     const QList<ChangelogEntry>& changelog() const { return m_changelog; }
     // The table the engine consults; no observation cost.
-    BindingLookupTable bindingLookup() const { return *m_snapshot->bindingLookup.load(); }
+    BindingLookupTable bindingLookup() const { return m_snapshot->bindingLookup.current(); }
     InstalledAppsPort& installedAppsPort() const { return *m_installedAppsPort; }
     PermissionsPort& permissions() const { return *m_permissions; }
 
