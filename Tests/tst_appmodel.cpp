@@ -508,15 +508,32 @@ private slots:
     void aJumpThatOutlivesTheModelDoesNothing()
     {
         ModelHarness h;
+        writeBindings(h.locations().bindingsFolder(Profile::defaultID()),
+                      {bindingOn(keyS, u"S"_s, u"a"_s, u"A"_s)});
         AppModel& model = h.build();
         h.activator->holdsOutcomes = true;
         model.activate(u"a"_s, true);
-        QTRY_COMPARE(h.activator->held.size(), 1);
-        const std::shared_ptr<QPromise<ActivationOutcome>> promise = h.activator->held.first().first;
+        model.activate(u"a"_s, true);
+        QTRY_COMPARE(h.activator->held.size(), 2);
+        const auto [first, firstOutcome] = h.activator->held.takeFirst();
+        const auto [second, secondOutcome] = h.activator->held.takeFirst();
+
+        // While the model lives, a finished jump is counted and saved.
+        QTest::ignoreMessage(QtInfoMsg, "a: activated");
+        first->addResult(firstOutcome);
+        first->finish();
+        QTRY_COMPARE(*h.jumpCountSaves, 1);
+
         h.model.reset();
-        promise->addResult(ActivationOutcome::activated());
-        promise->finish();
-        QCoreApplication::processEvents();
+        second->addResult(secondOutcome);
+        second->finish();
+        // Anything the finished jump posted runs before this, which was posted after it.
+        bool drained = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&drained] { drained = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(drained);
+        QCOMPARE(*h.jumpCountSaves, 1);
+        QCOMPARE(h.jumpCounts->size(), 1);
     }
 
     void otherActionsReachTheirHandlers()
