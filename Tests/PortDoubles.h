@@ -14,10 +14,10 @@
 #include "Ports/KeyBindingStorePort.h"
 #include "Ports/PermissionsPort.h"
 #include "Ports/ProfileStorePort.h"
+#include "Ports/SystemValues.h"
 #include "Storage/InMemoryUserDefaults.h"
 #include "Storage/KeyBindingFileStore.h"
 #include "SyncSettings.h"
-#include "SystemValues.h"
 
 #include <QFuture>
 #include <QHash>

@@ -1,5 +1,4 @@
 #include "AppKit/AppActivatorAdapter.h"
-#include "CGEventTap/CGEventTapHyperKeyEngine.h"
 #include "KeyLabel.h"
 #include "Ports/InstalledAppsPort.h"
 #include "Simulated/SimulatedAccessibility.h"
@@ -363,7 +362,8 @@ void TestAppActivator::failedScriptFallsBackToTheShortcut()
     for (const QuartzEvent& event : posted) {
         QCOMPARE(event.fields.value(9), 50);
         QCOMPARE(event.flags, 0x100000u);
-        QCOMPARE(event.fields.value(42), CGEventTapHyperKeyEngine::syntheticEventMarker);
+        QCOMPARE(event.fields.value(QuartzEventServices::sourceUserDataField),
+                 QuartzEventServices::syntheticEventMarker);
         QCOMPARE(event.postedAt, 0u);
     }
 }
