@@ -1,6 +1,5 @@
 #include "PortDoubles.h"
 
-#include "AppCopy.h"
 #include "Logic/CanonicalUuid.h"
 #include "Model/HyperKeyTrigger.h"
 
@@ -48,7 +47,6 @@ class TestAppModel : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { AppCopy::install(); }
 
     // MARK: - State at start-up
 

@@ -45,7 +45,7 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
                    std::unique_ptr<JumpCountsStorePort> jumpCountsStore,
                    std::unique_ptr<ProfileStorePort> profileStore, Locations locations,
                    SyncSettings syncSettings, PlatformAdapters adapters, QList<ChangelogEntry> changelog,
-                   std::shared_ptr<UserDefaults> defaults, QObject* parent)
+                   const QString& defaultProfileName, std::shared_ptr<UserDefaults> defaults, QObject* parent)
     : QObject(parent), m_changelog(std::move(changelog)), m_profileStore(std::move(profileStore)),
       m_locations(std::move(locations)), m_makeKeyBindingStore(std::move(makeKeyBindingStore)),
       m_jumpCountsStore(std::move(jumpCountsStore)), m_syncSettings(std::move(syncSettings)),
@@ -57,11 +57,10 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
     m_isNextWindowShortcutOff = m_systemValues->isNextWindowShortcutOff();
     m_raycastHyperKeyOnCapsLock = m_systemValues->isLauncherHyperKeyOnCapsLock();
 
-    const QString defaultName = AppCopy::Profiles::defaultName();
-    ProfilesFile file = m_profileStore->load(defaultName);
+    ProfilesFile file = m_profileStore->load(defaultProfileName);
     if (file.profiles.isEmpty()) {
         // Nothing to choose from: start over as a fresh installation would.
-        file = ProfilesFile{{Profile{Profile::defaultID(), defaultName}}, Profile::defaultID()};
+        file = ProfilesFile{{Profile{Profile::defaultID(), defaultProfileName}}, Profile::defaultID()};
         m_profileStore->save(file);
     }
     m_profiles = file.profiles;

@@ -97,10 +97,11 @@ public:
     // The eight preferences that belong to a profile, in this order.
     static const QStringList profileScopedDefaultsKeys;
 
+    // defaultProfileName names the profile a first run creates, in the interface's language.
     AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFactory makeKeyBindingStore,
              std::unique_ptr<JumpCountsStorePort> jumpCountsStore,
              std::unique_ptr<ProfileStorePort> profileStore, Locations locations, SyncSettings syncSettings,
-             PlatformAdapters adapters, QList<ChangelogEntry> changelog,
+             PlatformAdapters adapters, QList<ChangelogEntry> changelog, const QString& defaultProfileName,
              std::shared_ptr<UserDefaults> defaults, QObject* parent = nullptr);
     ~AppModel() override;
 
