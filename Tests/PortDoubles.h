@@ -14,10 +14,10 @@
 #include "Ports/KeyBindingStorePort.h"
 #include "Ports/PermissionsPort.h"
 #include "Ports/ProfileStorePort.h"
+#include "Ports/SystemValues.h"
 #include "Storage/InMemoryUserDefaults.h"
 #include "Storage/KeyBindingFileStore.h"
 #include "SyncSettings.h"
-#include "SystemValues.h"
 
 #include <QFuture>
 #include <QHash>
@@ -255,11 +255,11 @@ struct ModelHarness {
         SyncSettings syncSettings(defaults, QStringLiteral("Jumplet"), Locations::portableFileNames(),
                                   QStringLiteral("JUMPLET_LOCAL_DIR"), QStringLiteral("JUMPLET_PORTABLE_DIR"),
                                   {{QStringLiteral("JUMPLET_LOCAL_DIR"), local()}});
-        model =
-            std::make_unique<AppModel>(makeStore(locations().bindingsFolder(Profile::defaultID())), makeStore,
-                                       std::make_unique<InMemoryJumpCountsStore>(jumpCounts, jumpCountSaves),
-                                       std::make_unique<InMemoryProfileStore>(profilesFile), locations(),
-                                       std::move(syncSettings), std::move(adapters), changelog, defaults);
+        model = std::make_unique<AppModel>(
+            makeStore(locations().bindingsFolder(Profile::defaultID())), makeStore,
+            std::make_unique<InMemoryJumpCountsStore>(jumpCounts, jumpCountSaves),
+            std::make_unique<InMemoryProfileStore>(profilesFile), locations(), std::move(syncSettings),
+            std::move(adapters), changelog, QStringLiteral("Default"), defaults);
         model->setPollIntervals(std::chrono::milliseconds(10), std::chrono::milliseconds(10));
         return *model;
     }

@@ -1,5 +1,4 @@
 #include "AppKit/AppActivatorAdapter.h"
-#include "CGEventTap/CGEventTapHyperKeyEngine.h"
 #include "KeyLabel.h"
 #include "Ports/InstalledAppsPort.h"
 #include "Simulated/SimulatedAccessibility.h"
@@ -67,17 +66,20 @@ struct Fixture {
     SimulatedProcessRunner processes;
     SimulatedTextInputSources layout;
     FakeCatalogue catalogue;
-    AppActivatorAdapter activator{catalogue,
-                                  {workspace, windowServer, accessibility, events, preferences, processes},
-                                  KeyLabel::keyCode};
+    KeyLabel keyLabel{KeyLayoutTranslation(layout)};
+    AppActivatorAdapter activator{
+        catalogue, {workspace, windowServer, accessibility, events, preferences, processes}, keyCodeTyping()};
 
     Fixture()
     {
         // A US layout for the keys the tests look at.
         layout.layout = QHash<PhysicalKeyCode, QString>{{12, u"q"_s}, {50, u"`"_s}, {53, u"\x1b"_s}};
-        KeyLabel::installLayoutTranslation(KeyLayoutTranslation(layout));
     }
-    ~Fixture() { KeyLabel::installLayoutTranslation({}); }
+
+    AppActivatorAdapter::KeyCodeTyping keyCodeTyping() const
+    {
+        return [this](const QString& character) { return keyLabel.keyCode(character); };
+    }
 
     std::shared_ptr<SimulatedRunningApplication> runningInFront()
     {
@@ -209,7 +211,7 @@ void TestAppActivator::launchErrorIsLoggedAndAGoneAdapterIsLeftAlone()
         f.catalogue,
         AppActivatorAdapter::Services{f.workspace, f.windowServer, f.accessibility, f.events, f.preferences,
                                       f.processes},
-        KeyLabel::keyCode);
+        f.keyCodeTyping());
     QCOMPARE(outcomeOf(adapter->activateOrCycle(appId, false)), ActivationOutcome::launched());
     QCOMPARE(outcomeOf(adapter->activateOrCycle(appId, false)), ActivationOutcome::launched());
 
@@ -363,7 +365,8 @@ void TestAppActivator::failedScriptFallsBackToTheShortcut()
     for (const QuartzEvent& event : posted) {
         QCOMPARE(event.fields.value(9), 50);
         QCOMPARE(event.flags, 0x100000u);
-        QCOMPARE(event.fields.value(42), CGEventTapHyperKeyEngine::syntheticEventMarker);
+        QCOMPARE(event.fields.value(QuartzEventServices::sourceUserDataField),
+                 QuartzEventServices::syntheticEventMarker);
         QCOMPARE(event.postedAt, 0u);
     }
 }
@@ -476,7 +479,7 @@ void TestAppActivator::aCycleThatOutlivesTheAdapterStillFinishes()
         f.catalogue,
         AppActivatorAdapter::Services{f.workspace, f.windowServer, f.accessibility, f.events, f.preferences,
                                       f.processes},
-        KeyLabel::keyCode);
+        f.keyCodeTyping());
 
     QFuture<ActivationOutcome> future = adapter->activateOrCycle(appId, true);
     adapter.reset();

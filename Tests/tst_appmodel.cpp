@@ -1,6 +1,5 @@
 #include "PortDoubles.h"
 
-#include "AppCopy.h"
 #include "Logic/CanonicalUuid.h"
 #include "Model/HyperKeyTrigger.h"
 
@@ -40,6 +39,7 @@ QByteArray keyData(const BoundKey& key)
 
 constexpr PhysicalKeyCode trigger = HyperKeyTrigger::virtualKeyCode;
 constexpr PhysicalKeyCode keyS = 1;
+constexpr PhysicalKeyCode keyD = 2; // never bound
 
 } // namespace
 
@@ -47,7 +47,6 @@ class TestAppModel : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { AppCopy::install(); }
 
     // MARK: - State at start-up
 
@@ -507,15 +506,32 @@ private slots:
     void aJumpThatOutlivesTheModelDoesNothing()
     {
         ModelHarness h;
+        writeBindings(h.locations().bindingsFolder(Profile::defaultID()),
+                      {bindingOn(keyS, u"S"_s, u"a"_s, u"A"_s)});
         AppModel& model = h.build();
         h.activator->holdsOutcomes = true;
         model.activate(u"a"_s, true);
-        QTRY_COMPARE(h.activator->held.size(), 1);
-        const std::shared_ptr<QPromise<ActivationOutcome>> promise = h.activator->held.first().first;
+        model.activate(u"a"_s, true);
+        QTRY_COMPARE(h.activator->held.size(), 2);
+        const auto [first, firstOutcome] = h.activator->held.takeFirst();
+        const auto [second, secondOutcome] = h.activator->held.takeFirst();
+
+        // While the model lives, a finished jump is counted and saved.
+        QTest::ignoreMessage(QtInfoMsg, "a: activated");
+        first->addResult(firstOutcome);
+        first->finish();
+        QTRY_COMPARE(*h.jumpCountSaves, 1);
+
         h.model.reset();
-        promise->addResult(ActivationOutcome::activated());
-        promise->finish();
-        QCoreApplication::processEvents();
+        second->addResult(secondOutcome);
+        second->finish();
+        // Anything the finished jump posted runs before this, which was posted after it.
+        bool drained = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&drained] { drained = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(drained);
+        QCOMPARE(*h.jumpCountSaves, 1);
+        QCOMPARE(h.jumpCounts->size(), 1);
     }
 
     void otherActionsReachTheirHandlers()
@@ -600,21 +616,38 @@ private slots:
                       {bindingOn(keyS, u"S"_s, u"com.apple.Safari"_s, u"Safari"_s)});
         AppModel& model = h.build();
         model.start();
+        std::atomic<bool> republishing = true;
         QList<HyperKeyDisposition> answers;
+        int unboundMisses = 0;
         std::unique_ptr<QThread> keyboard(QThread::create([&] {
             answers.append(h.eventTap->feed(trigger, RawKeyEventKind::keyDown));
-            for (int i = 0; i < 50; ++i) {
-                answers.append(h.eventTap->feed(keyS, RawKeyEventKind::keyDown));
-                answers.append(h.eventTap->feed(keyS, RawKeyEventKind::keyUp));
+            // Fifty bound chords, and unbound ones for as long as the main thread replaces the table: each is
+            // a lookup in whichever table is published at that moment.
+            for (int i = 0; i < 50 || republishing; ++i) {
+                if (i < 50) {
+                    answers.append(h.eventTap->feed(keyS, RawKeyEventKind::keyDown));
+                    answers.append(h.eventTap->feed(keyS, RawKeyEventKind::keyUp));
+                }
+                if (h.eventTap->feed(keyD, RawKeyEventKind::keyDown) !=
+                    HyperKeyDisposition::passThroughAsHyper())
+                    ++unboundMisses;
+                h.eventTap->feed(keyD, RawKeyEventKind::keyUp);
             }
         }));
         keyboard->start();
-        // The main thread keeps rebuilding the table the keyboard thread reads.
-        for (int i = 0; i < 50; ++i)
+        // The main thread keeps replacing the table the keyboard thread reads; the sanitizer run shows a
+        // table freed while it was read.
+        for (int i = 0; i < 1000; ++i)
             model.setMenuKey(BoundKey{PhysicalKeyCode(40 + i % 2), u"K"_s});
+        republishing = false;
         QVERIFY(keyboard->wait(5000));
         QCOMPARE(answers.size(), 101);
-        QCOMPARE(answers[1], HyperKeyDisposition::perform(HyperKeyAction::activate(u"com.apple.Safari"_s)));
+        for (int i = 0; i < 50; ++i) {
+            QCOMPARE(answers[1 + 2 * i],
+                     HyperKeyDisposition::perform(HyperKeyAction::activate(u"com.apple.Safari"_s)));
+            QCOMPARE(answers[2 + 2 * i], HyperKeyDisposition::suppress());
+        }
+        QCOMPARE(unboundMisses, 0);
         for (int i = 0; i < 50; ++i)
             QTest::ignoreMessage(QtInfoMsg, "com.apple.Safari: activated");
         QTRY_COMPARE(model.lastJump().value_or(AppModel::Jump{}).number, 50);

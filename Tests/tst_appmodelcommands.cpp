@@ -521,10 +521,11 @@ private slots:
                                   std::make_unique<FakePermissions>(),   std::make_unique<FakeRemapper>(),
                                   std::make_unique<FakeEventTap>(),      system};
         const std::unique_ptr<AppModel> model =
-            AppModelFactory::make(std::move(adapters), defaults, {{u"JUMPLET_LOCAL_DIR"_s, dir.path()}});
+            AppModelFactory::make(std::move(adapters), defaults, {{u"JUMPLET_LOCAL_DIR"_s, dir.path()}},
+                                  Locations::folderName(), u"Personal"_s);
         QCOMPARE(model->locations(), (Locations{dir.path(), dir.path()}));
         QVERIFY(QFile::exists(dir.filePath(u"profiles.json"_s)));
-        QCOMPARE(model->activeProfile(), (Profile{Profile::defaultID(), u"Default"_s}));
+        QCOMPARE(model->activeProfile(), (Profile{Profile::defaultID(), u"Personal"_s}));
         QVERIFY(!model->changelog().isEmpty());
         QCOMPARE(defaults->string(u"whatsNewSeenVersion"_s),
                  std::optional(model->changelog().first().version));

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Sim = SimulatedQuartzEventServices;
-constexpr std::uint32_t markerField = CGEventTapHyperKeyEngine::sourceUserDataField;
+constexpr std::uint32_t markerField = QuartzEventServices::sourceUserDataField;
 constexpr std::uint64_t shift = 0x20000;
 constexpr std::uint64_t capsLock = 0x10000;
 constexpr std::uint64_t function = 0x800000;
@@ -177,7 +177,7 @@ void TestEventTapEngine::escapeIsPostedAsAMarkedPairAndLetThroughOnItsWayBack()
     QCOMPARE(posted[1].type, Sim::keyUp);
     for (const QuartzEvent& event : posted) {
         QCOMPARE(keyCodeOf(event), 53);
-        QCOMPARE(event.fields.value(markerField), CGEventTapHyperKeyEngine::syntheticEventMarker);
+        QCOMPARE(event.fields.value(markerField), QuartzEventServices::syntheticEventMarker);
         QCOMPARE(event.postedAt, 0u);
     }
 
@@ -199,7 +199,7 @@ void TestEventTapEngine::markedAndNonKeyEventsNeverReachTheHandler()
     engine.start(recorder.handler());
 
     QuartzEvent marked = Sim::keyEvent(Sim::keyDown, HyperKeyTrigger::virtualKeyCode, shift);
-    marked.fields[markerField] = CGEventTapHyperKeyEngine::syntheticEventMarker;
+    marked.fields[markerField] = QuartzEventServices::syntheticEventMarker;
     const std::optional<QuartzEvent> result = events.deliver(marked);
     QVERIFY(result);
     QCOMPARE(result->flags, shift);
@@ -211,7 +211,7 @@ void TestEventTapEngine::markedAndNonKeyEventsNeverReachTheHandler()
 
     // Another user-data value is an ordinary event.
     QuartzEvent foreign = Sim::keyEvent(Sim::keyDown, 38);
-    foreign.fields[markerField] = CGEventTapHyperKeyEngine::syntheticEventMarker + 1;
+    foreign.fields[markerField] = QuartzEventServices::syntheticEventMarker + 1;
     QVERIFY(!events.deliver(foreign));
     QCOMPARE(recorder.seen.size(), 1);
     engine.stop();

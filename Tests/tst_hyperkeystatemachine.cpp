@@ -152,9 +152,25 @@ void HyperKeyStateMachineTest::scenarios_data()
     QTest::newRow("lost key-up: consumed key pressed again alone") << true << true << "T+ J+ T- J+ J-"
                                                                    << "S A S P P"
                                                                    << "10";
-    QTest::newRow("trigger up without a down counts as a tap") << true << true << "T-"
-                                                               << "E"
-                                                               << "";
+    QTest::newRow("trigger up without a down is swallowed") << true << true << "T-"
+                                                            << "S"
+                                                            << "";
+    QTest::newRow("two stray trigger ups do not toggle") << true << true << "T-@0 T-@0.1"
+                                                         << "S S"
+                                                         << "";
+    QTest::newRow("a stray trigger up is no first tap") << true << true << "T-@0 T+ T-@0.1"
+                                                        << "S S E"
+                                                        << "10";
+    QTest::newRow("a stray trigger up after a tap is no second tap") << true << true << "T+ T-@0 T-@0.1"
+                                                                     << "S E S"
+                                                                     << "10";
+    QTest::newRow("a stray trigger up leaves a double tap intact")
+        << true << true << "T+ T-@0 T-@0.1 T+ T-@0.2"
+        << "S E S S C"
+        << "1010";
+    QTest::newRow("keys after a stray trigger up pass through plainly") << true << true << "T- K+ K-"
+                                                                        << "S P P"
+                                                                        << "";
     QTest::newRow("repeat of the trigger first reports held") << true << true << "T+r T-"
                                                               << "S E"
                                                               << "10";
@@ -198,10 +214,14 @@ void HyperKeyStateMachineTest::readsTheSettingsAtEachTap()
 
 void HyperKeyStateMachineTest::defaultClockIsMonotonicSeconds()
 {
+    // Qt's monotonic timer, read inside the two readings, bounds the elapsed time from below at any load.
     const double first = HyperKeyStateMachine::systemUptime();
-    QTest::qWait(20);
+    QElapsedTimer timer;
+    timer.start();
+    QThread::msleep(20);
+    const qint64 measured = timer.nsecsElapsed();
     const double elapsed = HyperKeyStateMachine::systemUptime() - first;
-    QVERIFY(elapsed >= 0.015 && elapsed < 5);
+    QVERIFY2(elapsed >= measured / 1e9 && elapsed < measured / 1e9 + 5, qPrintable(QString::number(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(HyperKeyStateMachineTest)

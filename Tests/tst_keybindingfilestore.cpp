@@ -1,8 +1,9 @@
 #include "Storage/KeyBindingFileStore.h"
 
-#include <QTemporaryDir>
 #include "TestFiles.h"
+#include <QTemporaryDir>
 
+#include <QFileSystemWatcher>
 #include <QtTest>
 
 #include <memory>
@@ -13,8 +14,12 @@ namespace {
 
 KeyBinding makeBinding(PhysicalKeyCode code, const QString& label, const QString& app)
 {
-    return KeyBinding{QUuid::createUuid(), BoundKey{code, label}, u"com.example."_s + app, app,
-                      QDateTime(QDate(2025, 3, 1), QTime(9, 30), QTimeZone::utc()), 0};
+    return KeyBinding{QUuid::createUuid(),
+                      BoundKey{code, label},
+                      u"com.example."_s + app,
+                      app,
+                      QDateTime(QDate(2025, 3, 1), QTime(9, 30), QTimeZone::utc()),
+                      0};
 }
 
 QStringList entries(const QString& folder)
@@ -42,10 +47,24 @@ bool isBackdated(const QString& path)
 
 QString jsonOf(const KeyBinding& binding)
 {
-    return u"{\"id\":\"%1\",\"key\":{\"keyCode\":%2,\"label\":\"%3\"},\"bundleIdentifier\":\"b\",\"appName\":\"%4\","
+    return u"{\"id\":\"%1\",\"key\":{\"keyCode\":%2,\"label\":\"%3\"},\"bundleIdentifier\":\"b\",\"appName\":"
+           u"\"%4\","
            "\"createdAt\":\"2025-03-01T09:30:00Z\"}"_s.arg(binding.id.toString(QUuid::WithoutBraces))
-        .arg(binding.key.keyCode)
-        .arg(binding.key.label, binding.appName);
+               .arg(binding.key.keyCode)
+               .arg(binding.key.label, binding.appName);
+}
+
+// Waits until a change made now in a folder of its own is reported. A watched folder changed before it has
+// its report ready by then, and the event loop delivers every ready report in the same pass, so a check
+// after this sees any notification an earlier change would have caused.
+void awaitLaterChange(const QString& folder)
+{
+    QVERIFY(QDir().mkpath(folder));
+    QFileSystemWatcher witness({folder});
+    QSignalSpy changed(&witness, &QFileSystemWatcher::directoryChanged);
+    writeBytes(QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces)), "");
+    QTRY_VERIFY(changed.count() > 0);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -66,9 +85,11 @@ private slots:
     void missingFolderGivesNothingAndNoWatch();
     void watchReportsExternalChanges();
     void watchIsReArmedAndStopped();
-    void watchHoldsStoreWeakly();
+    void watchEndsWithTheStore();
 
 private:
+    QString witnessFolder() const { return m_dir->filePath(u"witness"_s); }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
 };
@@ -95,7 +116,7 @@ void KeyBindingFileStoreTest::savesOneFilePerKeyAndOnlyChanges()
     store.setOnExternalChange([&calls] { ++calls; });
     bindings[0].jumps = 7; // in memory only
     store.save(bindings);
-    QTest::qWait(100);
+    awaitLaterChange(witnessFolder());
     QCOMPARE(calls, 0);
     for (const QString& name : entries(m_folder))
         QVERIFY2(isBackdated(QDir(m_folder).filePath(name)), qPrintable(name));
@@ -151,9 +172,9 @@ void KeyBindingFileStoreTest::loadSkipsUnreadableAndLeavesIt_data()
     QTest::newRow("not JSON") << QByteArray("{not json");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("array") << QByteArray("[]");
-    QTest::newRow("missing appName")
-        << QByteArray(R"({"id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","key":{"keyCode":7,"label":"X"},)"
-                      R"("bundleIdentifier":"b","createdAt":"2025-03-01T09:30:00Z"})");
+    QTest::newRow("missing appName") << QByteArray(
+        R"({"id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","key":{"keyCode":7,"label":"X"},)"
+        R"("bundleIdentifier":"b","createdAt":"2025-03-01T09:30:00Z"})");
     QTest::newRow("key code out of range")
         << QByteArray(R"({"id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","key":{"keyCode":65536,"label":"X"},)"
                       R"("bundleIdentifier":"b","appName":"a","createdAt":"2025-03-01T09:30:00Z"})");
@@ -170,7 +191,8 @@ void KeyBindingFileStoreTest::loadSkipsUnreadableAndLeavesIt()
     const QString bad = QDir(m_folder).filePath(u"7.json"_s);
     writeBytes(bad, content);
 
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^skipping unreadable binding file 7\\.json: .+"_s));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression(u"^skipping unreadable binding file 7\\.json: .+"_s));
     const QList<KeyBinding> loaded = store.load();
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(loaded.first().key.keyCode, PhysicalKeyCode(1));
@@ -192,8 +214,7 @@ void KeyBindingFileStoreTest::oversizedFileIsOverwrittenBySave()
     KeyBindingFileStore store(m_folder);
     const QString path = QDir(m_folder).filePath(u"9.json"_s);
     writeBytes(path, QByteArray(1'000'001, ' '));
-    QTest::ignoreMessage(QtCriticalMsg,
-                         "skipping unreadable binding file 9.json: TooLarge(size: 1000001)");
+    QTest::ignoreMessage(QtCriticalMsg, "skipping unreadable binding file 9.json: TooLarge(size: 1000001)");
     QVERIFY(store.load().isEmpty());
     QCOMPARE(QFileInfo(path).size(), 1'000'001);
 
@@ -232,7 +253,7 @@ void KeyBindingFileStoreTest::missingFolderGivesNothingAndNoWatch()
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^could not save binding for key 1: .+"_s));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^could not save binding for key 2: .+"_s));
     store.save({makeBinding(1, u"S"_s, u"Safari"_s), makeBinding(2, u"D"_s, u"Dia"_s)});
-    QTest::qWait(50);
+    awaitLaterChange(witnessFolder());
     QCOMPARE(calls, 0);
     QCOMPARE(readBytes(m_folder), QByteArray("not a folder"));
 }
@@ -250,7 +271,7 @@ void KeyBindingFileStoreTest::watchReportsExternalChanges()
     QVERIFY(created.open(QIODevice::WriteOnly));
     created.close();
     QTRY_COMPARE(calls, 1);
-    QTest::qWait(100);
+    awaitLaterChange(witnessFolder());
     QCOMPARE(calls, 1);
     QVERIFY(onMainThread);
 
@@ -278,7 +299,7 @@ void KeyBindingFileStoreTest::watchIsReArmedAndStopped()
     QVERIFY(!store.onExternalChange());
     const int before = second;
     writeBytes(QDir(m_folder).filePath(u"b"_s), "");
-    QTest::qWait(100);
+    awaitLaterChange(witnessFolder());
     QCOMPARE(second, before);
 
     // A callback that re-arms the watch from inside the watch's own notification.
@@ -296,14 +317,14 @@ void KeyBindingFileStoreTest::watchIsReArmedAndStopped()
     QTRY_VERIFY(rearmed > once);
 }
 
-void KeyBindingFileStoreTest::watchHoldsStoreWeakly()
+void KeyBindingFileStoreTest::watchEndsWithTheStore()
 {
     int calls = 0;
     auto store = std::make_unique<KeyBindingFileStore>(m_folder);
     store->setOnExternalChange([&calls] { ++calls; });
     writeBytes(QDir(m_folder).filePath(u"x"_s), "");
     store.reset(); // before the pending notification is delivered
-    QTest::qWait(100);
+    awaitLaterChange(witnessFolder());
     QCOMPARE(calls, 0);
 }
 

@@ -15,7 +15,6 @@ class KeyboardGridTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { KeyLabel::installLayoutTranslation({}); }
     void rows_data();
     void rows();
     void move_data();
@@ -108,20 +107,21 @@ void KeyboardGridTest::constants()
 
 void KeyboardGridTest::captionsWithoutALayout()
 {
-    QCOMPARE(KeyLabel::label(12), u"Q"_s);
-    QCOMPARE(KeyLabel::label(29), u"0"_s);
-    QCOMPARE(KeyLabel::label(49), u"Key 49"_s);
+    const KeyLabel keyLabel;
+    QCOMPARE(keyLabel.label(12), u"Q"_s);
+    QCOMPARE(keyLabel.label(29), u"0"_s);
+    QCOMPARE(keyLabel.label(49), u"Key 49"_s);
     QCOMPARE(KeyLabel::label(49, u" "_s), u"Space"_s);
     QCOMPARE(KeyLabel::label(123, u"\uF702"_s), u"←"_s);
     QCOMPARE(KeyLabel::label(12, u"q"_s), u"Q"_s);
     QCOMPARE(KeyLabel::label(200, u""_s), u"Key 200"_s);
-    QVERIFY(!KeyLabel::keyCode(u"q"_s));
+    QVERIFY(!keyLabel.keyCode(u"q"_s));
 }
 
 void KeyboardGridTest::captionsFromALayout()
 {
     // An AZERTY-like layout: the first key of the top row types "a", Space types a space, one key types ß.
-    KeyLabel::installLayoutTranslation([](PhysicalKeyCode code) -> std::optional<QString> {
+    const KeyLabel keyLabel([](PhysicalKeyCode code) -> std::optional<QString> {
         switch (code) {
         case 12:
             return u"a"_s;
@@ -135,28 +135,28 @@ void KeyboardGridTest::captionsFromALayout()
             return std::nullopt;
         }
     });
-    QCOMPARE(KeyLabel::label(12), u"A"_s);
-    QCOMPARE(KeyLabel::label(49), u"Key 49"_s);
-    QCOMPARE(KeyLabel::label(27), u"SS"_s);
-    QCOMPARE(KeyLabel::label(13), u"W"_s);
+    QCOMPARE(keyLabel.label(12), u"A"_s);
+    QCOMPARE(keyLabel.label(49), u"Key 49"_s);
+    QCOMPARE(keyLabel.label(27), u"SS"_s);
+    QCOMPARE(keyLabel.label(13), u"W"_s);
     // A pressed key is captioned from its own characters, never from the layout table.
-    QCOMPARE(KeyLabel::label(12, u"q"_s), u"Q"_s);
+    QCOMPARE(keyLabel.label(12, u"q"_s), u"Q"_s);
 }
 
 void KeyboardGridTest::keyCodeTyping()
 {
-    KeyLabel::installLayoutTranslation([](PhysicalKeyCode code) -> std::optional<QString> {
+    const KeyLabel keyLabel([](PhysicalKeyCode code) -> std::optional<QString> {
         if (code == 50 || code == 10)
             return u"`"_s; // two keys type the same character: the lower code wins
         if (code == 200)
             return u"x"_s; // beyond the keys searched
         return code == 12 ? std::optional(u"a"_s) : std::nullopt;
     });
-    QCOMPARE(KeyLabel::keyCode(u"a"_s), PhysicalKeyCode(12));
-    QCOMPARE(KeyLabel::keyCode(u"A"_s), PhysicalKeyCode(12));
-    QCOMPARE(KeyLabel::keyCode(u"`"_s), PhysicalKeyCode(10));
-    QVERIFY(!KeyLabel::keyCode(u"x"_s));
-    QVERIFY(!KeyLabel::keyCode(u"z"_s));
+    QCOMPARE(keyLabel.keyCode(u"a"_s), PhysicalKeyCode(12));
+    QCOMPARE(keyLabel.keyCode(u"A"_s), PhysicalKeyCode(12));
+    QCOMPARE(keyLabel.keyCode(u"`"_s), PhysicalKeyCode(10));
+    QVERIFY(!keyLabel.keyCode(u"x"_s));
+    QVERIFY(!keyLabel.keyCode(u"z"_s));
 }
 
 QTEST_GUILESS_MAIN(KeyboardGridTest)

@@ -17,7 +17,6 @@ class TestKeyLayout : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { KeyLabel::installLayoutTranslation({}); }
     void translatesWithTheDisplayActionAndNoModifiers();
     void captionsFollowTheLayout_data();
     void captionsFollowTheLayout();
@@ -69,8 +68,8 @@ void TestKeyLayout::captionsFollowTheLayout()
     SimulatedTextInputSources sources;
     if (hasLayout)
         sources.layout = german;
-    KeyLabel::installLayoutTranslation(KeyLayoutTranslation(sources));
-    QCOMPARE(KeyLabel::label(PhysicalKeyCode(keyCode)), caption);
+    const KeyLabel keyLabel(KeyLayoutTranslation{sources});
+    QCOMPARE(keyLabel.label(PhysicalKeyCode(keyCode)), caption);
 }
 
 void TestKeyLayout::keyCodeTypingSearchesTheLayout_data()
@@ -92,8 +91,8 @@ void TestKeyLayout::keyCodeTypingSearchesTheLayout()
     QFETCH(std::optional<PhysicalKeyCode>, keyCode);
     SimulatedTextInputSources sources;
     sources.layout = german;
-    KeyLabel::installLayoutTranslation(KeyLayoutTranslation(sources));
-    QCOMPARE(KeyLabel::keyCode(character), keyCode);
+    const KeyLabel keyLabel(KeyLayoutTranslation{sources});
+    QCOMPARE(keyLabel.keyCode(character), keyCode);
 }
 
 QTEST_GUILESS_MAIN(TestKeyLayout)

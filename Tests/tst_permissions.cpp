@@ -1,5 +1,5 @@
 #include "AppKit/PermissionsAdapter.h"
-#include "LoginItem.h"
+#include "ServiceManagement/LoginItem.h"
 #include "Simulated/SimulatedAccessibility.h"
 #include "Simulated/SimulatedServiceManagement.h"
 #include "Simulated/SimulatedWorkspace.h"

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 class TestProcessRunner : public QObject {
@@ -11,6 +13,7 @@ private slots:
     void runsAToolAndReportsItsExit();
     void reportsAToolThatCannotStart();
     void outputBeyondThePipeBufferDoesNotBlock();
+    void aToolPastTheTimeLimitIsKilled();
 };
 
 void TestProcessRunner::runsAToolAndReportsItsExit()
@@ -31,6 +34,7 @@ void TestProcessRunner::runsAToolAndReportsItsExit()
         runner.run(u"/bin/sh"_s, {u"-c"_s, u"kill -9 $$"_s}, ProcessRunner::Output::discard);
     QVERIFY(killed.started);
     QCOMPARE(killed.exitStatus, -1);
+    QVERIFY(!killed.timedOut);
 }
 
 void TestProcessRunner::reportsAToolThatCannotStart()
@@ -50,6 +54,27 @@ void TestProcessRunner::outputBeyondThePipeBufferDoesNotBlock()
         u"/bin/sh"_s, {u"-c"_s, u"head -c 1000000 /dev/zero | tr '\\0' x"_s}, ProcessRunner::Output::capture);
     QCOMPARE(result.exitStatus, 0);
     QCOMPARE(result.standardOutput.size(), 1000000);
+}
+
+void TestProcessRunner::aToolPastTheTimeLimitIsKilled()
+{
+    // The tool writes its process id, then becomes a sleep far longer than the limit.
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(u"pid"_s);
+    QProcessRunner runner(std::chrono::milliseconds(300));
+    QTest::ignoreMessage(QtCriticalMsg, "/bin/sh did not finish within 300 ms and was killed");
+    const ProcessRunner::Result result =
+        runner.run(u"/bin/sh"_s, {u"-c"_s, u"echo $$ > \"$0\"; exec sleep 600"_s, pidFile},
+                   ProcessRunner::Output::capture);
+    QVERIFY(result.started);
+    QVERIFY(result.timedOut);
+    QCOMPARE(result.exitStatus, -1);
+
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const pid_t pid = file.readAll().trimmed().toInt();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid, 0), -1); // killed and reaped: no such process
 }
 
 QTEST_GUILESS_MAIN(TestProcessRunner)

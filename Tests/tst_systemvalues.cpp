@@ -1,4 +1,4 @@
-#include "MacSystemValues.h"
+#include "AppKit/MacSystemValues.h"
 #include "Simulated/SimulatedPreferenceDomains.h"
 #include "Simulated/SimulatedSecureEventInput.h"
 

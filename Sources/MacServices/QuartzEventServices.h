@@ -15,6 +15,11 @@ public:
     // Receives the event type and the event; returns the event to deliver or nullptr to swallow it.
     using TapCallback = QuartzEvent* (*)(std::uint32_t type, QuartzEvent* event);
 
+    // Written into the source user data field of every event the program posts, so that its own tap lets
+    // them through.
+    static constexpr std::int64_t syntheticEventMarker = 0x4A704C74;
+    static constexpr std::uint32_t sourceUserDataField = 42;
+
     virtual ~QuartzEventServices() = default;
 
     // nullptr when the system refuses the tap. The callback gets no user data.

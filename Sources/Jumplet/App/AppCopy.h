@@ -6,7 +6,8 @@
 // shows as the key itself.
 namespace AppCopy {
 
-// Loads the English table into the application; call once after the application object exists.
+// Loads the English table into the application. The composition root calls it once, after the application
+// object exists and before it asks the table for the texts it hands to the model.
 void install();
 
 QString text(const char* key);

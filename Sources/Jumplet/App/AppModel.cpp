@@ -45,7 +45,7 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
                    std::unique_ptr<JumpCountsStorePort> jumpCountsStore,
                    std::unique_ptr<ProfileStorePort> profileStore, Locations locations,
                    SyncSettings syncSettings, PlatformAdapters adapters, QList<ChangelogEntry> changelog,
-                   std::shared_ptr<UserDefaults> defaults, QObject* parent)
+                   const QString& defaultProfileName, std::shared_ptr<UserDefaults> defaults, QObject* parent)
     : QObject(parent), m_changelog(std::move(changelog)), m_profileStore(std::move(profileStore)),
       m_locations(std::move(locations)), m_makeKeyBindingStore(std::move(makeKeyBindingStore)),
       m_jumpCountsStore(std::move(jumpCountsStore)), m_syncSettings(std::move(syncSettings)),
@@ -57,11 +57,10 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
     m_isNextWindowShortcutOff = m_systemValues->isNextWindowShortcutOff();
     m_raycastHyperKeyOnCapsLock = m_systemValues->isLauncherHyperKeyOnCapsLock();
 
-    const QString defaultName = AppCopy::Profiles::defaultName();
-    ProfilesFile file = m_profileStore->load(defaultName);
+    ProfilesFile file = m_profileStore->load(defaultProfileName);
     if (file.profiles.isEmpty()) {
         // Nothing to choose from: start over as a fresh installation would.
-        file = ProfilesFile{{Profile{Profile::defaultID(), defaultName}}, Profile::defaultID()};
+        file = ProfilesFile{{Profile{Profile::defaultID(), defaultProfileName}}, Profile::defaultID()};
         m_profileStore->save(file);
     }
     m_profiles = file.profiles;
@@ -435,11 +434,10 @@ void AppModel::startEngineIfPossible()
         [snapshot](PhysicalKeyCode keyCode) -> std::optional<HyperKeyAction> {
             if (!snapshot->isModelAlive)
                 return std::nullopt;
-            const std::shared_ptr<const BindingLookupTable> table = snapshot->bindingLookup.load();
-            const auto entry = table->constFind(keyCode);
-            if (entry == table->cend())
-                return std::nullopt;
-            return *entry;
+            return snapshot->bindingLookup.read([keyCode](const BindingLookupTable& table) {
+                const auto entry = table.constFind(keyCode);
+                return entry == table.cend() ? std::nullopt : std::optional(*entry);
+            });
         });
 
     const bool started = m_eventTap->start([machine, model](const RawKeyEvent& event) {
@@ -470,8 +468,7 @@ void AppModel::rebuildLookup()
 {
     const auto menuKeyCode = m_menuKey ? std::optional(m_menuKey->keyCode) : std::nullopt;
     const auto layoutKeyCode = m_layoutKey ? std::optional(m_layoutKey->keyCode) : std::nullopt;
-    m_snapshot->bindingLookup = std::make_shared<const BindingLookupTable>(
-        KeyBindingList::lookupTable(m_bindings, menuKeyCode, layoutKeyCode));
+    m_snapshot->bindingLookup.publish(KeyBindingList::lookupTable(m_bindings, menuKeyCode, layoutKeyCode));
 }
 
 void AppModel::perform(const HyperKeyAction& action)

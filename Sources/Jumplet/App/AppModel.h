@@ -99,10 +99,11 @@ public:
     // The eight preferences that belong to a profile, in this order.
     static const QStringList profileScopedDefaultsKeys;
 
+    // defaultProfileName names the profile a first run creates, in the interface's language.
     AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFactory makeKeyBindingStore,
              std::unique_ptr<JumpCountsStorePort> jumpCountsStore,
              std::unique_ptr<ProfileStorePort> profileStore, Locations locations, SyncSettings syncSettings,
-             PlatformAdapters adapters, QList<ChangelogEntry> changelog,
+             PlatformAdapters adapters, QList<ChangelogEntry> changelog, const QString& defaultProfileName,
              std::shared_ptr<UserDefaults> defaults, QObject* parent = nullptr);
     ~AppModel() override;
 
@@ -149,7 +150,7 @@ public:
     // Plain state.
     const QList<ChangelogEntry>& changelog() const { return m_changelog; }
     // The table the engine consults; no observation cost.
-    BindingLookupTable bindingLookup() const { return *m_snapshot->bindingLookup.load(); }
+    BindingLookupTable bindingLookup() const { return m_snapshot->bindingLookup.current(); }
     InstalledAppsPort& installedAppsPort() const { return *m_installedAppsPort; }
     PermissionsPort& permissions() const { return *m_permissions; }
 

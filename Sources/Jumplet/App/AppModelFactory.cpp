@@ -1,7 +1,5 @@
 #include "AppModelFactory.h"
 
-#include "AppCopy.h"
-
 #include "Logic/ChangelogParser.h"
 #include "Storage/JumpCountsJSONStore.h"
 #include "Storage/KeyBindingFileStore.h"
@@ -16,19 +14,16 @@ using namespace Qt::StringLiterals;
 namespace AppModelFactory {
 
 std::unique_ptr<AppModel> make(PlatformAdapters adapters, std::shared_ptr<UserDefaults> defaults,
-                               const QHash<QString, QString>& environment)
+                               const QHash<QString, QString>& environment, const QString& folderName,
+                               const QString& defaultProfileName)
 {
-    // The first run names the default profile from the table, so it must be loaded before the stores are
-    // read.
-    AppCopy::install();
-
     QList<ChangelogEntry> changelog;
     QFile changelogFile(u":/CHANGELOG.md"_s);
     if (changelogFile.open(QIODevice::ReadOnly))
         changelog = ChangelogParser::parse(changelogFile.readAll());
 
-    SyncSettings syncSettings(defaults, Locations::folderName(), Locations::portableFileNames(),
-                              u"JUMPLET_LOCAL_DIR"_s, u"JUMPLET_PORTABLE_DIR"_s, environment);
+    SyncSettings syncSettings(defaults, folderName, Locations::portableFileNames(), u"JUMPLET_LOCAL_DIR"_s,
+                              u"JUMPLET_PORTABLE_DIR"_s, environment);
     const Locations locations = Locations::from(syncSettings.locations());
     const QDir local(locations.local);
 
@@ -45,7 +40,8 @@ std::unique_ptr<AppModel> make(PlatformAdapters adapters, std::shared_ptr<UserDe
 
     return std::make_unique<AppModel>(std::move(store), makeKeyBindingStore, std::move(jumpCountsStore),
                                       std::move(profileStore), locations, std::move(syncSettings),
-                                      std::move(adapters), std::move(changelog), std::move(defaults));
+                                      std::move(adapters), std::move(changelog), defaultProfileName,
+                                      std::move(defaults));
 }
 
 } // namespace AppModelFactory

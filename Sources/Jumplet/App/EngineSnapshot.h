@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Model/KeyBindingList.h"
+#include "PublishedLookupTable.h"
 
 #include <atomic>
-#include <memory>
 
 // What the keyboard path reads from the model. The keyboard may be read on a thread of its own, so the model
-// publishes these values here, each safe to read from any thread without a lock, and replaces the table
-// whole.
+// publishes these values here: the flags as lock-free atomics, the table replaced whole through a published
+// pointer that readers use without a lock and never free.
 struct EngineSnapshot {
+    static_assert(std::atomic<bool>::is_always_lock_free);
+
     std::atomic<bool> isModelAlive = true;
     std::atomic<bool> sendsEscapeWhenTapped = false;
     std::atomic<bool> togglesCapsLockOnDoubleTap = true;
-    std::atomic<std::shared_ptr<const BindingLookupTable>> bindingLookup =
-        std::make_shared<const BindingLookupTable>();
+    PublishedLookupTable bindingLookup;
 };

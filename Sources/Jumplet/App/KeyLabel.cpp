@@ -9,12 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-KeyLabel::LayoutTranslation& installedTranslation()
-{
-    static KeyLabel::LayoutTranslation translation;
-    return translation;
-}
-
 // Keys that type no visible character.
 const QHash<PhysicalKeyCode, QString>& special()
 {
@@ -34,13 +28,16 @@ QString fallback(PhysicalKeyCode keyCode)
     return u"Key "_s + QString::number(keyCode);
 }
 
+} // namespace
+
+KeyLabel::KeyLabel(LayoutTranslation translation) : m_translation(std::move(translation)) {}
+
 // The layout's caption: what the key types, trimmed and upper-cased, or nothing.
-std::optional<QString> typed(PhysicalKeyCode keyCode)
+std::optional<QString> KeyLabel::typed(PhysicalKeyCode keyCode) const
 {
-    const KeyLabel::LayoutTranslation& translation = installedTranslation();
-    if (!translation)
+    if (!m_translation)
         return std::nullopt;
-    const std::optional<QString> text = translation(keyCode);
+    const std::optional<QString> text = m_translation(keyCode);
     if (!text)
         return std::nullopt;
     const QString trimmed = text->trimmed();
@@ -49,14 +46,7 @@ std::optional<QString> typed(PhysicalKeyCode keyCode)
     return TextFolding::upperCased(trimmed);
 }
 
-} // namespace
-
-void KeyLabel::installLayoutTranslation(LayoutTranslation translation)
-{
-    installedTranslation() = std::move(translation);
-}
-
-QString KeyLabel::label(PhysicalKeyCode keyCode)
+QString KeyLabel::label(PhysicalKeyCode keyCode) const
 {
     if (std::optional<QString> caption = typed(keyCode))
         return *caption;
@@ -75,7 +65,7 @@ QString KeyLabel::label(PhysicalKeyCode keyCode, const QString& charactersIgnori
     return fallback(keyCode);
 }
 
-std::optional<PhysicalKeyCode> KeyLabel::keyCode(const QString& typing)
+std::optional<PhysicalKeyCode> KeyLabel::keyCode(const QString& typing) const
 {
     const QString wanted = TextFolding::upperCased(typing);
     for (PhysicalKeyCode code = 0; code <= 127; ++code) {

@@ -3,7 +3,6 @@
 #include "Logic/CanonicalUuid.h"
 #include "Model/Profile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 using namespace Qt::StringLiterals;
@@ -15,12 +14,7 @@ Locations Locations::from(const SyncLocations& locations)
 
 QString Locations::folderName()
 {
-    static const QString name = [] {
-        const QVariant value =
-            QCoreApplication::instance() ? QCoreApplication::instance()->property("JumpletDataFolder") : QVariant();
-        return value.metaType() == QMetaType::fromType<QString>() ? value.toString() : u"Jumplet"_s;
-    }();
-    return name;
+    return u"Jumplet"_s;
 }
 
 QStringList Locations::portableFileNames()

@@ -12,8 +12,7 @@ struct Locations {
 
     static Locations from(const SyncLocations& locations);
 
-    // "Jumplet", unless the application object carries another name in its "JumpletDataFolder" property;
-    // read once.
+    // "Jumplet": the name of the application's folder in each data location.
     static QString folderName();
     // What synchronisation carries to the portable folder: the default profile's bindings only.
     static QStringList portableFileNames();

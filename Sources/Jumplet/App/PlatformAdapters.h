@@ -5,7 +5,7 @@
 #include "Ports/HyperKeyEventTapPort.h"
 #include "Ports/InstalledAppsPort.h"
 #include "Ports/PermissionsPort.h"
-#include "SystemValues.h"
+#include "Ports/SystemValues.h"
 
 #include <memory>
 

@@ -58,8 +58,11 @@ HyperKeyDisposition HyperKeyStateMachine::handle(const RawKeyEvent& event)
 
 HyperKeyDisposition HyperKeyStateMachine::handleTriggerUp()
 {
-    if (isTriggerHeld)
-        onTriggerHeldChanged(false);
+    // The key went down before the tap could see it (the engine started or the tap was re-enabled while it
+    // was held): no tap to count, and no Escape or Caps Lock toggle the user did not ask for.
+    if (!isTriggerHeld)
+        return HyperKeyDisposition::suppress();
+    onTriggerHeldChanged(false);
     isTriggerHeld = false;
     if (wasOtherKeyPressed)
         return HyperKeyDisposition::suppress();

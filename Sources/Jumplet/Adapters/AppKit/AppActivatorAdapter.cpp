@@ -7,7 +7,6 @@
 #include "WindowServer.h"
 #include "Workspace.h"
 
-#include "CGEventTap/CGEventTapHyperKeyEngine.h"
 #include "Logic/PropertyListValue.h"
 #include "Ports/InstalledAppsPort.h"
 
@@ -153,8 +152,8 @@ struct CycleAttempt {
             if (!event)
                 return false;
             services.events.eventSetFlags(event, modifiers);
-            services.events.eventSetIntegerValueField(event, CGEventTapHyperKeyEngine::sourceUserDataField,
-                                                      CGEventTapHyperKeyEngine::syntheticEventMarker);
+            services.events.eventSetIntegerValueField(event, QuartzEventServices::sourceUserDataField,
+                                                      QuartzEventServices::syntheticEventMarker);
             services.events.eventPost(hidEventTap, event);
             services.events.release(event);
         }

@@ -93,7 +93,8 @@ QuartzEvent* CGEventTapHyperKeyEngine::handle(std::uint32_t type, QuartzEvent* e
         return event;
     if (!handler)
         return event;
-    if (events.eventGetIntegerValueField(event, sourceUserDataField) == syntheticEventMarker)
+    if (events.eventGetIntegerValueField(event, QuartzEventServices::sourceUserDataField) ==
+        QuartzEventServices::syntheticEventMarker)
         return event;
 
     RawKeyEvent raw;
@@ -124,7 +125,8 @@ void CGEventTapHyperKeyEngine::postEscape()
         QuartzEvent* escape = events.eventCreateKeyboardEvent(escapeKey, keyDownEvent);
         if (!escape)
             continue;
-        events.eventSetIntegerValueField(escape, sourceUserDataField, syntheticEventMarker);
+        events.eventSetIntegerValueField(escape, QuartzEventServices::sourceUserDataField,
+                                         QuartzEventServices::syntheticEventMarker);
         events.eventPost(hidEventTap, escape);
         events.release(escape);
     }

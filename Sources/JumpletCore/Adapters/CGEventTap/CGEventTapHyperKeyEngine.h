@@ -9,10 +9,6 @@
 // The keyboard hook of macOS: a Quartz event tap on the session that asks the handler about every key event.
 class CGEventTapHyperKeyEngine : public HyperKeyEventTapPort {
 public:
-    // Written into every event the program posts, so that its own tap lets them through.
-    static constexpr std::int64_t syntheticEventMarker = 0x4A704C74;
-    static constexpr std::uint32_t sourceUserDataField = 42;
-
     explicit CGEventTapHyperKeyEngine(QuartzEventServices& events);
     // Drops the references only: the tap stays installed, but with no current engine it passes everything.
     ~CGEventTapHyperKeyEngine() override;

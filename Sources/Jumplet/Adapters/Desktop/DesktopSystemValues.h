@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemValues.h"
+#include "Ports/SystemValues.h"
 
 // The system values on a desktop without the macOS services: no secure keyboard entry, no next-window
 // shortcut to switch off and no launcher with a hyper key of its own; the rest comes from Qt.

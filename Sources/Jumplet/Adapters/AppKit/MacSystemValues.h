@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopSystemValues.h"
+#include "Desktop/DesktopSystemValues.h"
 
 class PreferenceDomains;
 class SecureEventInput;
