@@ -48,8 +48,6 @@ class TestAppModel : public QObject {
 
 private slots:
 
-    // MARK: - State at start-up
-
     void freshInstallation()
     {
         ModelHarness h;
@@ -240,8 +238,6 @@ private slots:
         QCOMPARE(read, expected);
     }
 
-    // MARK: - Preference setters
-
     void settersWriteTheScopedKey()
     {
         ModelHarness h;
@@ -284,8 +280,6 @@ private slots:
         model.setHyperKeyEnabled(true);
         QVERIFY(h.eventTap->isRunning());
     }
-
-    // MARK: - Setup issues
 
     void setupIssues_data()
     {
@@ -351,8 +345,6 @@ private slots:
         QCOMPARE(permission.count(), 1);
     }
 
-    // MARK: - Polls
-
     void permissionPollRunsOnceAndStartsTheEngine()
     {
         ModelHarness h;
@@ -398,8 +390,6 @@ private slots:
         model.stopSecureInputWatch();
         QVERIFY(!model.hasSecureInputPoll());
     }
-
-    // MARK: - Engine
 
     void engineStartsOnceAndRefusalFallsBackToThePoll()
     {

@@ -55,8 +55,6 @@ class TestAppModelCommands : public QObject {
 private slots:
     void initTestCase() { AppCopy::install(); }
 
-    // MARK: - Bindings
-
     void bindingTheSameApplicationAgainWritesNothing()
     {
         ModelHarness h;
@@ -207,8 +205,6 @@ private slots:
                  HyperKeyAction::activate(safari.bundleIdentifier));
     }
 
-    // MARK: - Profiles
-
     void createProfileCopiesTheActiveOne()
     {
         ModelHarness h;
@@ -218,7 +214,8 @@ private slots:
         // Reading a pipe would wait for a writer and freeze the interface: it is no data and is not copied.
         QCOMPARE(::mkfifo(QFile::encodeName(plain + u"/9.json"_s).constData(), 0600), 0);
         h.defaults->setBoolean(u"showsNumberRow"_s, true);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^skipping unreadable binding file 9.json"_s));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^skipping unreadable binding file 9.json"_s));
         AppModel& model = h.build();
         model.createProfile();
 
@@ -323,8 +320,6 @@ private slots:
         QCOMPARE((*h.profilesFile)->profiles.size(), 2);
         QCOMPARE(fileNames(workFolder), QStringList{u"46.json"_s});
     }
-
-    // MARK: - Synchronisation
 
     void choosingICloudAgainDoesNothing()
     {
@@ -491,7 +486,8 @@ private slots:
 
         {
             const FileSizeLimit diskFull(16 * 1024);
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^could not switch synchronisation: .+"_s));
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"^could not switch synchronisation: .+"_s));
             model.setSync(SyncMode::custom);
             QTRY_VERIFY(!model.isSyncSwitching());
         }
@@ -502,15 +498,14 @@ private slots:
         QCOMPARE(model.locations(), h.locations());
         QCOMPARE(h.store().folder, localFolder);
         // Nothing half-copied is left in the chosen folder.
-        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
         QCOMPARE(bundleIdentifiers(model.bindings()), QStringList{safari.bundleIdentifier});
 
         model.setSync(SyncMode::custom);
         QTRY_COMPARE(model.locations().portable, shared);
         QVERIFY(!model.syncFailure());
     }
-
-    // MARK: - Factory
 
     void theFactoryBuildsAFreshInstallation()
     {

@@ -262,7 +262,14 @@ private:
         std::optional<QString> folder;
     };
 
-    template <typename T> void assign(T& member, const T& value, void (AppModel::*changed)());
+    // Notifies only on a real change.
+    template <typename T> void assign(T& member, const T& value, void (AppModel::*changed)())
+    {
+        if (member == value)
+            return;
+        member = value;
+        emit(this->*changed)();
+    }
 
     QString scopedKey(const QString& key) const;
     static QString scopedKey(const QString& key, const QUuid& profileID);

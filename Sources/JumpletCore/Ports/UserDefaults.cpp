@@ -2,8 +2,7 @@
 
 namespace {
 
-template<typename T>
-std::optional<T> typed(const QVariant& value)
+template <typename T> std::optional<T> typed(const QVariant& value)
 {
     if (value.metaType() != QMetaType::fromType<T>())
         return std::nullopt;

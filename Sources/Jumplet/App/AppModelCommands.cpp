@@ -1,0 +1,192 @@
+// The binding and profile commands of AppModel.
+#include "AppModel.h"
+
+#include "AppCopy.h"
+
+#include "Logic/CanonicalUuid.h"
+#include "Model/KeyBindingList.h"
+#include "Storage/FolderCopy.h"
+#include "Storage/ShortcutsFile.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_LOGGING_CATEGORY(lcAppModel)
+
+void AppModel::setBinding(const BoundKey& key, const AppInfo& app)
+{
+    const std::optional<KeyBinding> existing = KeyBindingList::binding(m_bindings, key.keyCode);
+    if (existing && existing->bundleIdentifier == app.bundleIdentifier)
+        return;
+    // Whole seconds, as the binding file keeps them, so that saving again finds the file unchanged.
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    const KeyBinding binding{QUuid::createUuid(), key, app.bundleIdentifier, app.name, now, 0};
+    setBindings(KeyBindingList::settingBinding(m_bindings, binding));
+    rebuildLookup();
+    m_store->save(m_bindings);
+}
+
+void AppModel::moveBinding(PhysicalKeyCode fromKeyCode, const BoundKey& target)
+{
+    const QList<KeyBinding> moved = KeyBindingList::movingBinding(m_bindings, fromKeyCode, target);
+    if (moved == m_bindings)
+        return;
+    setBindings(moved);
+    rebuildLookup();
+    m_store->save(m_bindings);
+    if (!KeyBindingList::binding(m_bindings, fromKeyCode))
+        m_store->remove(fromKeyCode);
+}
+
+void AppModel::removeBinding(const QUuid& id)
+{
+    const auto removed = std::find_if(m_bindings.cbegin(), m_bindings.cend(),
+                                      [&](const KeyBinding& binding) { return binding.id == id; });
+    if (removed == m_bindings.cend())
+        return;
+    const PhysicalKeyCode keyCode = removed->key.keyCode;
+    setBindings(KeyBindingList::removingBinding(m_bindings, id));
+    rebuildLookup();
+    m_store->remove(keyCode);
+
+    JumpCounts counts = m_jumpCounts;
+    if (counts.remove(CanonicalUuid::format(id)) > 0) {
+        assign(m_jumpCounts, counts, &AppModel::jumpCountsChanged);
+        m_jumpCountsStore->save(m_jumpCounts);
+    }
+}
+
+void AppModel::setMenuKey(const std::optional<BoundKey>& key)
+{
+    assign(m_menuKey, key, &AppModel::menuKeyChanged);
+    rebuildLookup();
+    saveKey(key, scopedKey(u"menuKey"_s));
+}
+
+void AppModel::setLayoutKey(const std::optional<BoundKey>& key)
+{
+    assign(m_layoutKey, key, &AppModel::layoutKeyChanged);
+    rebuildLookup();
+    saveKey(key, scopedKey(u"layoutKey"_s));
+}
+
+void AppModel::completeOnboarding(const QList<SuggestedBinding>& suggestions)
+{
+    for (const SuggestedBinding& suggestion : suggestions)
+        setBinding(suggestion.key, suggestion.app);
+    assign(m_hasCompletedOnboarding, true, &AppModel::hasCompletedOnboardingChanged);
+    m_defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+}
+
+void AppModel::importBindings(const QList<KeyBinding>& imported, bool replacingAll)
+{
+    const ShortcutsFile::Import result = ShortcutsFile::importBindings(m_bindings, imported, replacingAll);
+    for (const PhysicalKeyCode keyCode : result.removedKeyCodes)
+        m_store->remove(keyCode);
+    setBindings(result.bindings);
+    rebuildLookup();
+    m_store->save(m_bindings);
+}
+
+void AppModel::switchToProfile(const QUuid& id)
+{
+    if (id == m_activeProfile.id)
+        return;
+    for (const Profile& profile : std::as_const(m_profiles)) {
+        if (profile.id == id) {
+            applyProfile(profile, true);
+            return;
+        }
+    }
+}
+
+void AppModel::applyProfile(const Profile& profile, bool persistAsActive)
+{
+    const bool wasEnabled = m_isHyperKeyEnabled;
+    assign(m_activeProfile, profile, &AppModel::activeProfileChanged);
+    swapBindingsStore(m_locations.bindingsFolder(profile.id));
+    loadProfilePreferences();
+    rebuildLookup();
+    if (m_isHyperKeyEnabled != wasEnabled) {
+        if (m_isHyperKeyEnabled)
+            startEngineIfPossible();
+        else
+            stopEngine();
+    }
+    if (persistAsActive)
+        m_profileStore->save(ProfilesFile{m_profiles, profile.id});
+}
+
+void AppModel::createProfile()
+{
+    const Profile profile{QUuid::createUuid(), AppCopy::Profiles::copyName(m_activeProfile.name)};
+    const QString bindings = m_locations.bindingsFolder(m_activeProfile.id);
+    if (FolderCopy::exists(bindings)) {
+        if (const auto failure = FolderCopy::replace(bindings, m_locations.bindingsFolder(profile.id))) {
+            qCCritical(lcAppModel).noquote()
+                << u"could not copy the bindings for a new profile: %1"_s.arg(*failure);
+            return;
+        }
+    }
+    for (const QString& key : profileScopedDefaultsKeys) {
+        const QVariant value = m_defaults->value(scopedKey(key, m_activeProfile.id));
+        if (value.isValid())
+            m_defaults->setValue(scopedKey(key, profile.id), value);
+    }
+    QList<Profile> profiles = m_profiles;
+    profiles.append(profile);
+    assign(m_profiles, profiles, &AppModel::profilesChanged);
+    applyProfile(profile, true);
+}
+
+void AppModel::renameProfile(const QUuid& id, const QString& name)
+{
+    QList<Profile> profiles = m_profiles;
+    const auto renamed = std::find_if(profiles.begin(), profiles.end(),
+                                      [&](const Profile& profile) { return profile.id == id; });
+    if (renamed == profiles.end())
+        return;
+    renamed->name = name;
+    assign(m_profiles, profiles, &AppModel::profilesChanged);
+    if (m_activeProfile.id == id)
+        assign(m_activeProfile, Profile{id, name}, &AppModel::activeProfileChanged);
+    m_profileStore->save(ProfilesFile{m_profiles, m_activeProfile.id});
+}
+
+void AppModel::deleteProfile(const QUuid& id)
+{
+    const auto hasID = [&](const Profile& profile) { return profile.id == id; };
+    // A list that repeats one id is still the last profile: deleting it would leave none and remove the
+    // folder of the bindings in use.
+    const auto other = std::find_if_not(m_profiles.cbegin(), m_profiles.cend(), hasID);
+    if (other == m_profiles.cend() || std::none_of(m_profiles.cbegin(), m_profiles.cend(), hasID))
+        return;
+    if (m_activeProfile.id == id)
+        applyProfile(*other, false);
+    QList<Profile> profiles = m_profiles;
+    profiles.removeIf(hasID);
+    assign(m_profiles, profiles, &AppModel::profilesChanged);
+    m_profileStore->save(ProfilesFile{m_profiles, m_activeProfile.id});
+    QDir(m_locations.bindingsFolder(id)).removeRecursively();
+    for (const QString& key : profileScopedDefaultsKeys)
+        m_defaults->remove(scopedKey(key, id));
+}
+
+void AppModel::armExternalChangeWatch()
+{
+    const QPointer<AppModel> model(this);
+    m_store->setOnExternalChange([model] {
+        if (model)
+            QMetaObject::invokeMethod(model.data(), &AppModel::reloadFromExternalChange,
+                                      Qt::QueuedConnection);
+    });
+}
+
+void AppModel::reloadFromExternalChange()
+{
+    setBindings(applyingJumpCounts(m_jumpCounts, m_store->load()));
+    rebuildLookup();
+}
