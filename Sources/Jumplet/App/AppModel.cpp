@@ -1,7 +1,5 @@
 #include "AppModel.h"
 
-#include "AppCopy.h"
-
 #include "Logic/CanonicalUuid.h"
 #include "Model/KeyBindingList.h"
 
