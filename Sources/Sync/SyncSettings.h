@@ -43,7 +43,8 @@ public:
     // Stores the settings at once, then copies between the old and new portable folders on a background
     // thread; the future gives the new folders on the main thread when the copying is done. When the copying
     // fails, the settings return to what they were before they are handed back. Refused, with nothing stored,
-    // while an earlier switch is still copying.
+    // while an earlier switch is still copying. The future finishes on the main thread's event loop, so the
+    // main thread continues it rather than waiting on it.
     QFuture<SyncOutcome> apply(SyncMode mode, const std::optional<QString>& folder, SyncStart start);
     bool isSwitching() const { return !m_switch.isFinished(); }
 
