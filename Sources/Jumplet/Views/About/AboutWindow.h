@@ -5,14 +5,19 @@
 #include <functional>
 
 class AppModel;
+class QPushButton;
 
-// The About window: icon, name, tagline, version and build, the check-for-updates button and the links.
+// The About window: icon, name, tagline, version and build, the check-for-updates button (only where
+// updates can be checked) and the links.
 class AboutWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // checkForUpdates is empty where the platform updates the program itself (distribution packages).
     AboutWindow(AppModel& model, std::function<void()> checkForUpdates, QWidget* parent = nullptr);
 
+    QPushButton* checkForUpdatesButton() const { return m_checkForUpdates; }
+
 private:
-    std::function<void()> m_checkForUpdates;
+    QPushButton* m_checkForUpdates = nullptr;
 };

@@ -1,13 +1,98 @@
 #include "MainWindow.h"
 
+#include "EmptyPage.h"
+#include "MainToolbar.h"
+#include "OnboardingPlaceholder.h"
+
+#include "AppCopy.h"
 #include "AppModel.h"
+#include "Profiles/ProfileSelector.h"
+#include "Style/Palette.h"
+#include "Style/StyleSheet.h"
+#include "WhatsNew/WhatsNewDialog.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), m_model(model)
+MainWindow::MainWindow(AppModel& model, QWidget* parent)
+    : QMainWindow(parent), m_model(model), m_root(new QStackedWidget),
+      m_onboarding(new OnboardingPlaceholder(model)), m_tabs(new QWidget), m_toolbar(new MainToolbar(model)),
+      m_pages(new QStackedWidget)
 {
     setWindowTitle(u"Jumplet"_s);
+    setMinimumSize(720, 560);
     resize(1040, 780);
+    StyleSheet::follow(this);
+
+    auto* general = new QScrollArea;
+    general->setWidget(new EmptyPage(AppCopy::Preferences::general()));
+    general->setWidgetResizable(true);
+    general->setMinimumSize(640, 480);
+    m_pages->addWidget(new EmptyPage(AppCopy::Shortcuts::title()));
+    m_pages->addWidget(general);
+
+    auto* divider = new QFrame;
+    divider->setObjectName(u"divider"_s);
+    m_tabs->setObjectName(u"page"_s);
+    auto* tabsLayout = new QVBoxLayout(m_tabs);
+    tabsLayout->setContentsMargins(0, 0, 0, 0);
+    tabsLayout->setSpacing(0);
+    tabsLayout->addWidget(m_toolbar);
+    tabsLayout->addWidget(divider);
+    tabsLayout->addWidget(m_pages, 1);
+
+    m_root->addWidget(m_onboarding);
+    m_root->addWidget(m_tabs);
+    setCentralWidget(m_root);
+
+    // Ctrl+1, Ctrl+2: the tabs in order; Ctrl+P: the profile list.
+    for (int number = 1; number <= int(allMainTabs().size()); ++number) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, number] { selectTab(number); });
+    }
+    auto* profiles = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(profiles, &QShortcut::activated, this, [this] {
+        if (m_root->currentWidget() == m_tabs)
+            m_toolbar->profileSelector()->openList();
+    });
+
+    connect(m_toolbar, &MainToolbar::whatsNewRequested, this, &MainWindow::showWhatsNew);
+    connect(&model, &AppModel::hasCompletedOnboardingChanged, this, &MainWindow::showOnboardingOrTabs);
+    connect(&model, &AppModel::tabChanged, this, &MainWindow::showTab);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible())
+            m_model.refreshSetupStatus();
+    });
+    showOnboardingOrTabs();
+    showTab();
+}
+
+QWidget* MainWindow::currentPage() const
+{
+    return m_root->currentWidget() == m_onboarding ? m_onboarding : m_pages->currentWidget();
+}
+
+WhatsNewDialog* MainWindow::whatsNewDialog() const
+{
+    return m_whatsNewDialog;
+}
+
+void MainWindow::showWhatsNew()
+{
+    m_model.setWhatsNewHighlighted(false);
+    if (m_whatsNewDialog) {
+        m_whatsNewDialog->raise();
+        return;
+    }
+    m_whatsNewDialog = new WhatsNewDialog(m_model.changelog(), this);
+    m_whatsNewDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_whatsNewDialog->open();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -15,4 +100,21 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     m_model.refreshSetupStatus();
     emit shown();
+}
+
+void MainWindow::showOnboardingOrTabs()
+{
+    m_root->setCurrentWidget(m_model.hasCompletedOnboarding() ? m_tabs : m_onboarding);
+}
+
+void MainWindow::showTab()
+{
+    m_pages->setCurrentIndex(allMainTabs().indexOf(m_model.tab()));
+}
+
+void MainWindow::selectTab(int number)
+{
+    const QList<MainTab> tabs = allMainTabs();
+    if (m_root->currentWidget() == m_tabs && number <= tabs.size())
+        m_model.setTab(tabs.at(number - 1));
 }

@@ -1,25 +1,45 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class AppModel;
+class MainToolbar;
+class QStackedWidget;
+class WhatsNewDialog;
 
-// The main window: onboarding until it is completed, then the shortcuts and General tabs with the toolbar.
-// Closing it only hides it; the application shell owns it for the life of the process and puts its menus
-// into menuBar().
+// The main window: onboarding until it is completed, then the shortcuts and General tabs under the
+// toolbar. Closing it only hides it; the application shell owns it for the life of the process and puts its
+// menus into menuBar().
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit MainWindow(AppModel& model, QWidget* parent = nullptr);
 
+    MainToolbar* toolbar() const { return m_toolbar; }
+    // The page on screen: onboarding, or the current tab's page.
+    QWidget* currentPage() const;
+    WhatsNewDialog* whatsNewDialog() const;
+    void showWhatsNew();
+
 signals:
-    // Shown again or brought forward: the shell refreshes the setup status through the model.
+    // Shown again or brought forward.
     void shown();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showOnboardingOrTabs();
+    void showTab();
+    void selectTab(int number);
+
     AppModel& m_model;
+    QStackedWidget* m_root;
+    QWidget* m_onboarding;
+    QWidget* m_tabs;
+    MainToolbar* m_toolbar;
+    QStackedWidget* m_pages;
+    QPointer<WhatsNewDialog> m_whatsNewDialog;
 };

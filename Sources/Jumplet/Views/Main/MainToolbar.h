@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class AppModel;
+class JumpletSwitch;
+class MainTabBar;
+class ProfileSelector;
+class WhatsNewButton;
+
+// The bar across the top of the main window: the profile selector and the tabs in the middle; on the right
+// the keyboard picture's two row switches (shortcuts tab only) and the What's New button (when there are
+// release notes).
+class MainToolbar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainToolbar(AppModel& model, QWidget* parent = nullptr);
+
+    ProfileSelector* profileSelector() const { return m_profileSelector; }
+    MainTabBar* tabBar() const { return m_tabBar; }
+    JumpletSwitch* numberRowSwitch() const { return m_numberRow; }
+    JumpletSwitch* symbolRowSwitch() const { return m_symbolRow; }
+    // Absent when there are no release notes.
+    WhatsNewButton* whatsNewButton() const { return m_whatsNew; }
+
+signals:
+    void whatsNewRequested();
+
+private:
+    void refresh();
+
+    AppModel& m_model;
+    ProfileSelector* m_profileSelector;
+    MainTabBar* m_tabBar;
+    QWidget* m_rowSwitches;
+    JumpletSwitch* m_numberRow;
+    JumpletSwitch* m_symbolRow;
+    WhatsNewButton* m_whatsNew = nullptr;
+};

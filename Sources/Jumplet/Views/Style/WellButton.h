@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPushButton>
+
+// The secondary button: semibold text on a recessed capsule; in the hot colour when its "destructive"
+// property is set.
+class WellButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit WellButton(const QString& text, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

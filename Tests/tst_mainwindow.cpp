@@ -1,0 +1,185 @@
+#include "PortDoubles.h"
+
+#include "AppCopy.h"
+#include "Main/MainTabBar.h"
+#include "Main/MainToolbar.h"
+#include "Main/MainWindow.h"
+#include "Main/OnboardingPlaceholder.h"
+#include "Profiles/ListRowButton.h"
+#include "Profiles/ProfileList.h"
+#include "Profiles/ProfileRenameDialog.h"
+#include "Profiles/ProfileSelector.h"
+#include "Style/JumpletSwitch.h"
+#include "Style/WhatsNewButton.h"
+#include "WhatsNew/WhatsNewDialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QUuid workID = QUuid(u"8D2F6A0C-1B7E-4C2A-9F3D-5E6B7A8C9D0E"_s);
+
+const QList<ChangelogEntry> notes = {
+    {u"1.1"_s, u"1 May 2026"_s, {{ChangelogChange::Kind::newFeature, u"Profiles"_s, u"Group bindings."_s}}}};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppCopy::install(); }
+
+    void onboardingShowsNothingElse()
+    {
+        ModelHarness h;
+        AppModel& model = h.build();
+        QVERIFY(!model.hasCompletedOnboarding());
+        MainWindow window(model);
+        QVERIFY(qobject_cast<OnboardingPlaceholder*>(window.currentPage()));
+        QVERIFY(!window.toolbar()->isVisibleTo(&window));
+        model.completeOnboarding({});
+        QVERIFY(window.toolbar()->isVisibleTo(&window));
+    }
+
+    void tabShortcuts()
+    {
+        ModelHarness h;
+        h.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        AppModel& model = h.build();
+        MainWindow window(model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy tabs(&model, &AppModel::tabChanged);
+
+        QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(model.tab(), MainTab::general);
+        // The row switches belong to the keyboard picture on the shortcuts tab.
+        QVERIFY(!window.toolbar()->numberRowSwitch()->isVisible());
+        QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(tabs.size(), 1);
+        QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(model.tab(), MainTab::shortcuts);
+        QVERIFY(window.toolbar()->numberRowSwitch()->isVisible());
+
+        QTest::mouseClick(window.toolbar()->numberRowSwitch(), Qt::LeftButton);
+        QVERIFY(model.showsNumberRow());
+        QCOMPARE(h.defaults->boolean(u"showsNumberRow"_s), true);
+    }
+
+    void whatsNewButton_data()
+    {
+        QTest::addColumn<QList<ChangelogEntry>>("changelog");
+        QTest::addColumn<bool>("highlighted");
+        QTest::newRow("no notes: no button") << QList<ChangelogEntry>() << false;
+        QTest::newRow("notes") << notes << false;
+        QTest::newRow("notes, highlighted") << notes << true;
+    }
+
+    void whatsNewButton()
+    {
+        QFETCH(QList<ChangelogEntry>, changelog);
+        QFETCH(bool, highlighted);
+        ModelHarness h;
+        h.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        h.changelog = changelog;
+        AppModel& model = h.build();
+        model.setWhatsNewHighlighted(highlighted);
+        MainWindow window(model);
+        WhatsNewButton* button = window.toolbar()->whatsNewButton();
+        if (changelog.isEmpty()) {
+            QVERIFY(!button);
+            return;
+        }
+        QCOMPARE(button->isHighlighted(), highlighted);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The highlight goes before the sheet shows, and stays off.
+        QVERIFY(!model.isWhatsNewHighlighted());
+        QVERIFY(!button->isHighlighted());
+        QTRY_VERIFY(window.whatsNewDialog() && window.whatsNewDialog()->isVisible());
+        window.whatsNewDialog()->accept();
+        QTRY_VERIFY(!window.whatsNewDialog());
+    }
+
+    void profileListSwitchesAndCreates()
+    {
+        ModelHarness h;
+        h.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        *h.profilesFile = ProfilesFile{
+            {Profile{Profile::defaultID(), u"Default"_s}, Profile{workID, u"Work"_s}}, Profile::defaultID()};
+        AppModel& model = h.build();
+        MainWindow window(model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ProfileSelector* selector = window.toolbar()->profileSelector();
+        QCOMPARE(selector->text(), u"Default"_s);
+
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(selector->list() && selector->list()->isVisible());
+        const QList<ListRowButton*> rows = selector->list()->profileRows();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows.at(0)->isMarked());
+        QVERIFY(!rows.at(1)->isMarked());
+        QTest::mouseClick(rows.at(1), Qt::LeftButton);
+        QCOMPARE(model.activeProfile().id, workID);
+        QCOMPARE(selector->text(), u"Work"_s);
+        QTRY_VERIFY(!selector->list());
+
+        selector->openList();
+        QTest::mouseClick(selector->list()->newProfileRow(), Qt::LeftButton);
+        QCOMPARE(model.profiles().size(), 3);
+        QCOMPARE(selector->text(), u"Work Copy"_s);
+        QTRY_VERIFY(!selector->list());
+    }
+
+    void renameSheet_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saves");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("trimmed") << u"  Work  "_s << true << u"Work"_s;
+        QTest::newRow("only spaces") << u"   "_s << false << u"Home"_s;
+    }
+
+    void renameSheet()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, saves);
+        QFETCH(QString, stored);
+        ModelHarness h;
+        *h.profilesFile = ProfilesFile{{Profile{Profile::defaultID(), u"Home"_s}}, Profile::defaultID()};
+        AppModel& model = h.build();
+        ProfileRenameDialog dialog(model, model.activeProfile());
+        // The last profile cannot be deleted.
+        QVERIFY(!dialog.deleteButton()->isEnabled());
+        dialog.nameField()->setText(typed);
+        QCOMPARE(dialog.saveButton()->isEnabled(), saves);
+        dialog.show();
+        QTest::keyClick(dialog.nameField(), Qt::Key_Return);
+        QCOMPARE(model.activeProfile().name, stored);
+        QCOMPARE(dialog.result() == QDialog::Accepted, saves);
+    }
+
+    void deletingTheActiveProfileShowsTheNext()
+    {
+        ModelHarness h;
+        *h.profilesFile =
+            ProfilesFile{{Profile{Profile::defaultID(), u"Default"_s}, Profile{workID, u"Work"_s}}, workID};
+        AppModel& model = h.build();
+        ProfileSelector selector(model);
+        ProfileRenameDialog dialog(model, model.activeProfile());
+        QVERIFY(dialog.deleteButton()->isEnabled());
+        QTest::mouseClick(dialog.deleteButton(), Qt::LeftButton);
+        QCOMPARE(model.profiles().size(), 1);
+        QCOMPARE(selector.text(), u"Default"_s);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
