@@ -1,9 +1,10 @@
 #include "AppCopy.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -24,115 +25,276 @@ QString text(const char* key)
     return qtTrId(key);
 }
 
-// Stand-ins while the full table is written elsewhere; replaced wholesale when it lands.
 namespace App {
+
 QString tagline()
 {
     return text("app.tagline");
 }
-QString websiteURL()
+
+QUrl websiteURL()
 {
-    return u"https://jumplet.app/jumplet/"_s;
+    return QUrl(u"https://jumplet.app/jumplet/"_s);
 }
-QString supportURL()
+
+QUrl supportURL()
 {
-    return u"mailto:support@jumplet.app"_s;
+    return QUrl(u"mailto:support@jumplet.app"_s);
 }
-QString termsURL()
+
+QUrl termsURL()
 {
-    return u"https://jumplet.app/jumplet/terms.html"_s;
+    return QUrl(u"https://jumplet.app/jumplet/terms.html"_s);
 }
-QString acknowledgementsURL()
+
+QUrl acknowledgementsURL()
 {
-    return u"https://jumplet.app/jumplet/terms.html#acknowledgements"_s;
+    QUrl url = termsURL();
+    url.setFragment(u"acknowledgements"_s);
+    return url;
 }
+
 } // namespace App
 
+namespace Menu {
+
+QString checkForUpdates()
+{
+    return text("menu.checkForUpdates");
+}
+
+QString hideOthers()
+{
+    return text("menu.hideOthers");
+}
+
+QString showAll()
+{
+    return text("menu.showAll");
+}
+
+QString edit()
+{
+    return text("menu.edit");
+}
+
+QString undo()
+{
+    return text("menu.undo");
+}
+
+QString redo()
+{
+    return text("menu.redo");
+}
+
+QString cut()
+{
+    return text("menu.cut");
+}
+
+QString copy()
+{
+    return text("menu.copy");
+}
+
+QString paste()
+{
+    return text("menu.paste");
+}
+
+QString selectAll()
+{
+    return text("menu.selectAll");
+}
+
+QString window()
+{
+    return text("menu.window");
+}
+
+QString minimize()
+{
+    return text("menu.minimize");
+}
+
+QString close()
+{
+    return text("menu.close");
+}
+
+QString about(const QString& appName)
+{
+    return text("menu.about").arg(appName);
+}
+
+QString hide(const QString& appName)
+{
+    return text("menu.hide").arg(appName);
+}
+
+QString quit(const QString& appName)
+{
+    return text("menu.quit").arg(appName);
+}
+
+} // namespace Menu
+
+namespace MenuBar {
+
+QString tooltip()
+{
+    return text("menuBar.tooltip");
+}
+
+QString secureInputTooltip()
+{
+    return text("menuBar.secureInputTooltip");
+}
+
+QString showApp()
+{
+    return text("menuBar.showApp");
+}
+
+QString showCheatSheet()
+{
+    return text("menuBar.showCheatSheet");
+}
+
+QString openSettings()
+{
+    return text("menuBar.openSettings");
+}
+
+QString about()
+{
+    return text("menuBar.about");
+}
+
+QString hyperShortcut(const QString& keyLabel)
+{
+    return text("menuBar.hyperShortcut").arg(keyLabel);
+}
+
+} // namespace MenuBar
+
 namespace Dashboard {
+
 QString whatsNew()
 {
     return text("dashboard.whatsNew");
 }
+
+QString fix()
+{
+    return text("dashboard.fix");
+}
+
+QString open(const QString& appName)
+{
+    return text("dashboard.open").arg(appName);
+}
+
+namespace {
+
+// Title and detail keys of each issue.
+std::pair<const char*, const char*> issueKeys(SetupIssue::Kind kind)
+{
+    switch (kind) {
+    case SetupIssue::Kind::menuKeyShadowed:
+        return {"dashboard.issue.menuKey", "dashboard.issue.menuKey.detail"};
+    case SetupIssue::Kind::hyperKeyOff:
+        return {"dashboard.issue.hyperKeyOff", "dashboard.issue.hyperKeyOff.detail"};
+    case SetupIssue::Kind::accessibilityMissing:
+        return {"dashboard.issue.accessibility", "dashboard.issue.accessibility.detail"};
+    case SetupIssue::Kind::capsLockRemappedBySystem:
+        return {"dashboard.issue.capsLock", "dashboard.issue.capsLock.detail"};
+    case SetupIssue::Kind::nextWindowShortcutOff:
+        return {"dashboard.issue.nextWindow", "dashboard.issue.nextWindow.detail"};
+    case SetupIssue::Kind::secureInputBlocked:
+        return {"dashboard.issue.secureInput", "dashboard.issue.secureInput.detail"};
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+} // namespace
+
+QString issueTitle(const SetupIssue& issue)
+{
+    return text(issueKeys(issue.kind).first);
+}
+
+QString issueDetail(const SetupIssue& issue)
+{
+    const QString detail = text(issueKeys(issue.kind).second);
+    return issue.kind == SetupIssue::Kind::menuKeyShadowed ? detail.arg(issue.appName) : detail;
+}
+
 } // namespace Dashboard
 
 namespace Preferences {
+
+QString open()
+{
+    return text("preferences.open");
+}
+
 QString keyBindings()
 {
     return text("preferences.keyBindings");
 }
+
 QString general()
 {
     return text("preferences.general");
 }
+
 } // namespace Preferences
 
-namespace Onboarding {
-QString title()
-{
-    return text("onboarding.title");
-}
-QString skip()
-{
-    return text("onboarding.skip");
-}
-QString detail(int count)
-{
-    return text("onboarding.detail").arg(QLocale().toString(count));
-}
-} // namespace Onboarding
+namespace KeyboardImage {
 
-namespace Shortcuts {
-QString title()
+QString exportImage()
 {
-    return text("shortcuts.title");
+    return text("keyboardImage.export");
 }
-QString numberRow()
+
+QString fileName()
 {
-    return text("shortcuts.numberRow");
+    return text("keyboardImage.fileName");
 }
-QString numberRowHelp()
+
+QString layout()
 {
-    return text("shortcuts.numberRow.help");
+    return text("keyboardImage.layout");
 }
-QString symbolRow()
-{
-    return text("shortcuts.symbolRow");
-}
-QString symbolRowHelp()
-{
-    return text("shortcuts.symbolRow.help");
-}
-} // namespace Shortcuts
+
+} // namespace KeyboardImage
 
 namespace About {
+
 QString checkForUpdates()
 {
     return text("about.checkForUpdates");
 }
+
 QString termsOfUse()
 {
     return text("about.termsOfUse");
 }
+
 QString acknowledgements()
 {
     return text("about.acknowledgements");
 }
-QString version(const QString& version, const QString& build)
-{
-    return text("about.version").arg(version, build);
-}
-} // namespace About
 
-namespace Common {
-QString cancel()
+QString version(const QString& shortVersion, const QString& build)
 {
-    return text("common.cancel");
+    return text("about.version").arg(shortVersion, build);
 }
-QString done()
-{
-    return text("common.done");
-}
-} // namespace Common
+
+} // namespace About
 
 namespace Profiles {
 
@@ -140,33 +302,35 @@ QString defaultName()
 {
     return text("profiles.defaultName");
 }
+
 QString newProfile()
 {
     return text("profiles.new");
 }
+
 QString selectorAccessibilityLabel()
 {
     return text("profiles.selectorAccessibilityLabel");
 }
+
 QString renameTitle()
 {
     return text("profiles.rename.title");
 }
+
 QString namePlaceholder()
 {
     return text("profiles.rename.namePlaceholder");
 }
+
 QString save()
 {
     return text("profiles.rename.save");
 }
+
 QString deleteProfile()
 {
     return text("profiles.rename.delete");
-}
-QString editAccessibilityLabel(const QString& profileName)
-{
-    return text("profiles.editAccessibilityLabel").arg(profileName);
 }
 
 QString copyName(const QString& profileName)
@@ -174,6 +338,30 @@ QString copyName(const QString& profileName)
     return text("profiles.copyName").arg(profileName);
 }
 
+QString editAccessibilityLabel(const QString& profileName)
+{
+    return text("profiles.editAccessibilityLabel").arg(profileName);
+}
+
 } // namespace Profiles
+
+namespace Common {
+
+QString cancel()
+{
+    return text("common.cancel");
+}
+
+QString done()
+{
+    return text("common.done");
+}
+
+QString select()
+{
+    return text("common.select");
+}
+
+} // namespace Common
 
 } // namespace AppCopy

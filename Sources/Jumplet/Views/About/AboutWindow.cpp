@@ -16,9 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* link(const QString& address, const QString& text)
+QLabel* link(const QUrl& address, const QString& text)
 {
-    auto* label = new QLabel(u"<a href=\"%1\">%2</a>"_s.arg(address.toHtmlEscaped(), text.toHtmlEscaped()));
+    auto* label = new QLabel(u"<a href=\"%1\">%2</a>"_s.arg(
+        address.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped()));
     label->setFont(Fonts::system(11));
     label->setOpenExternalLinks(true);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -52,13 +53,13 @@ AboutWindow::AboutWindow(AppModel& model, std::function<void()> checkForUpdates,
     version->setProperty("tone", u"mute"_s);
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    const QString website = AppCopy::App::websiteURL();
-    const QString support = AppCopy::App::supportURL();
+    const QUrl website = AppCopy::App::websiteURL();
+    const QUrl support = AppCopy::App::supportURL();
     auto* links = new QGridLayout;
     links->setHorizontalSpacing(18);
     links->setVerticalSpacing(6);
-    links->addWidget(link(website, QUrl(website).host() + QUrl(website).path()), 0, 0, Qt::AlignCenter);
-    links->addWidget(link(support, QUrl(support).path()), 0, 1, Qt::AlignCenter);
+    links->addWidget(link(website, website.host() + website.path()), 0, 0, Qt::AlignCenter);
+    links->addWidget(link(support, support.path()), 0, 1, Qt::AlignCenter);
     links->addWidget(link(AppCopy::App::acknowledgementsURL(), AppCopy::About::acknowledgements()), 1, 0,
                      Qt::AlignCenter);
     links->addWidget(link(AppCopy::App::termsURL(), AppCopy::About::termsOfUse()), 1, 1, Qt::AlignCenter);

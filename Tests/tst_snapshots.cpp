@@ -1,0 +1,128 @@
+#include "PortDoubles.h"
+
+#include "About/AboutWindow.h"
+#include "AppCopy.h"
+#include "Logic/ChangelogParser.h"
+#include "Main/MainToolbar.h"
+#include "Main/MainWindow.h"
+#include "Profiles/ProfileList.h"
+#include "Profiles/ProfileRenameDialog.h"
+#include "Profiles/ProfileSelector.h"
+#include "WhatsNew/WhatsNewDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Renders every screen to PNG files under the build folder, in light and dark, for a person to look at.
+// The checks here only make sure each picture was made; the looking is done by people.
+QString snapshotFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(u"../snapshots"_s);
+}
+
+QPalette themed(bool dark)
+{
+    QPalette palette = QStyleFactory::create(u"Fusion"_s)->standardPalette();
+    if (!dark)
+        return palette;
+    const QColor window(0x2B, 0x29, 0x36);
+    const QColor text(0xF0, 0xEE, 0xF8);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, window.darker(120));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    return palette;
+}
+
+void save(QWidget* widget, const QString& name)
+{
+    QCoreApplication::processEvents();
+    const QString path = QDir(snapshotFolder()).filePath(name + u".png"_s);
+    QVERIFY2(widget->grab().save(path), qPrintable(path));
+}
+
+} // namespace
+
+class SnapshotsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AppCopy::install();
+        QApplication::setStyle(u"Fusion"_s);
+        QVERIFY(QDir().mkpath(snapshotFolder()));
+    }
+
+    void screens_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void screens()
+    {
+        QFETCH(bool, dark);
+        QApplication::setPalette(themed(dark));
+        const QString theme = dark ? u"dark"_s : u"light"_s;
+
+        ModelHarness h;
+        h.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        *h.profilesFile = ProfilesFile{
+            {Profile{Profile::defaultID(), u"Personal"_s}, Profile{QUuid::createUuid(), u"Work"_s}},
+            Profile::defaultID()};
+        QFile changelog(QStringLiteral(JUMPLET_SOURCE_DIR "/Resources/CHANGELOG.md"));
+        QVERIFY(changelog.open(QIODevice::ReadOnly));
+        h.changelog = ChangelogParser::parse(changelog.readAll());
+        AppModel& model = h.build();
+        model.setWhatsNewHighlighted(true);
+
+        MainWindow window(model);
+        window.resize(1040, 780);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        save(&window, u"main-shortcuts-"_s + theme);
+        model.setTab(MainTab::general);
+        save(&window, u"main-general-"_s + theme);
+        model.setTab(MainTab::shortcuts);
+
+        ProfileSelector* selector = window.toolbar()->profileSelector();
+        selector->openList();
+        save(selector->list(), u"profile-list-"_s + theme);
+        selector->list()->close();
+
+        ProfileRenameDialog rename(model, model.activeProfile(), &window);
+        rename.show();
+        save(&rename, u"profile-rename-"_s + theme);
+        rename.close();
+
+        window.showWhatsNew();
+        window.whatsNewDialog()->resize(560, 520);
+        save(window.whatsNewDialog(), u"whats-new-"_s + theme);
+        window.whatsNewDialog()->close();
+
+        AboutWindow about(model, [] {});
+        about.show();
+        save(&about, u"about-"_s + theme);
+
+        ModelHarness first;
+        AppModel& fresh = first.build();
+        MainWindow onboarding(fresh);
+        onboarding.resize(1040, 780);
+        onboarding.show();
+        save(&onboarding, u"onboarding-"_s + theme);
+    }
+};
+
+QTEST_MAIN(SnapshotsTest)
+#include "tst_snapshots.moc"
