@@ -45,7 +45,11 @@ QPalette themed(bool dark)
 
 void save(QWidget* widget, const QString& name)
 {
-    QCoreApplication::processEvents();
+    // Polishing with the style sheet asks for another layout pass, which asks for a repaint.
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     const QString path = QDir(snapshotFolder()).filePath(name + u".png"_s);
     QVERIFY2(widget->grab().save(path), qPrintable(path));
 }

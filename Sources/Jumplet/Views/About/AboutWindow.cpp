@@ -1,12 +1,14 @@
 #include "AboutWindow.h"
 
-#include "AppIcon.h"
+#include "Style/AppIcon.h"
 
 #include "AppCopy.h"
 #include "Style/Fonts.h"
+#include "Style/Palette.h"
 #include "Style/StyleSheet.h"
 #include "Style/WellButton.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QUrl>
@@ -15,16 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QLabel* link(const QUrl& address, const QString& text)
-{
-    auto* label = new QLabel(u"<a href=\"%1\">%2</a>"_s.arg(
-        address.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped()));
-    label->setFont(Fonts::system(11));
-    label->setOpenExternalLinks(true);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    return label;
-}
 
 QLabel* centred(const QString& text, const QFont& font)
 {
@@ -46,7 +38,7 @@ AboutWindow::AboutWindow(AppModel& model, std::function<void()> checkForUpdates,
     StyleSheet::follow(this);
 
     auto* tagline = centred(AppCopy::App::tagline(), Fonts::system(13));
-    tagline->setMaximumWidth(320);
+    tagline->setFixedWidth(280);
     auto* version =
         centred(AppCopy::About::version(QStringLiteral(JUMPLET_VERSION), QStringLiteral(JUMPLET_BUILD)),
                 Fonts::system(11));
@@ -58,11 +50,12 @@ AboutWindow::AboutWindow(AppModel& model, std::function<void()> checkForUpdates,
     auto* links = new QGridLayout;
     links->setHorizontalSpacing(18);
     links->setVerticalSpacing(6);
-    links->addWidget(link(website, website.host() + website.path()), 0, 0, Qt::AlignCenter);
-    links->addWidget(link(support, support.path()), 0, 1, Qt::AlignCenter);
-    links->addWidget(link(AppCopy::App::acknowledgementsURL(), AppCopy::About::acknowledgements()), 1, 0,
+    links->addWidget(addLink(website, website.host() + website.path()), 0, 0, Qt::AlignCenter);
+    links->addWidget(addLink(support, support.path()), 0, 1, Qt::AlignCenter);
+    links->addWidget(addLink(AppCopy::App::acknowledgementsURL(), AppCopy::About::acknowledgements()), 1, 0,
                      Qt::AlignCenter);
-    links->addWidget(link(AppCopy::App::termsURL(), AppCopy::About::termsOfUse()), 1, 1, Qt::AlignCenter);
+    links->addWidget(addLink(AppCopy::App::termsURL(), AppCopy::About::termsOfUse()), 1, 1, Qt::AlignCenter);
+    colourLinks();
 
     auto* notice = centred(u"\u00A9 2026 The Jumplet developers"_s, Fonts::system(10));
     notice->setProperty("tone", u"mute"_s);
@@ -85,5 +78,32 @@ AboutWindow::AboutWindow(AppModel& model, std::function<void()> checkForUpdates,
     layout->addLayout(links);
     layout->addSpacing(8);
     layout->addWidget(notice);
-    setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
+    // The window takes the size of its content, and no other.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void AboutWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        colourLinks();
+}
+
+QLabel* AboutWindow::addLink(const QUrl& address, const QString& text)
+{
+    auto* label = new QLabel;
+    label->setFont(Fonts::system(11));
+    label->setOpenExternalLinks(true);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_links.append({label, address, text});
+    return label;
+}
+
+void AboutWindow::colourLinks()
+{
+    const QString colour = Palette::hot().name();
+    for (const Link& link : std::as_const(m_links)) {
+        link.label->setText(u"<a style=\"color: %1; text-decoration: none\" href=\"%2\">%3</a>"_s.arg(
+            colour, link.address.toString(QUrl::FullyEncoded).toHtmlEscaped(), link.text.toHtmlEscaped()));
+    }
 }

@@ -8,7 +8,7 @@ EmptyPage::EmptyPage(const QString& title, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("page"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 8, 32, 28);
+    layout->setContentsMargins(32, 20, 32, 28);
     layout->addWidget(new PageHeader(title, nullptr));
     layout->addStretch(1);
 }

@@ -5,6 +5,7 @@
 #include "AppCopy.h"
 #include "AppModel.h"
 #include "Profiles/ProfileSelector.h"
+#include "Style/AppIcon.h"
 #include "Style/Fonts.h"
 #include "Style/JumpletSwitch.h"
 #include "Style/WhatsNewButton.h"
@@ -37,11 +38,21 @@ QWidget* titledSwitch(const QString& title, const QString& help, JumpletSwitch* 
 } // namespace
 
 MainToolbar::MainToolbar(AppModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_profileSelector(new ProfileSelector(model)),
+    : QWidget(parent), m_model(model), m_leading(new QWidget), m_trailing(new QWidget),
+      m_layout(new QGridLayout(this)), m_profileSelector(new ProfileSelector(model)),
       m_tabBar(new MainTabBar), m_rowSwitches(new QWidget), m_numberRow(new JumpletSwitch),
       m_symbolRow(new JumpletSwitch)
 {
     setObjectName(QStringLiteral("toolbar"));
+
+    auto* name = new QLabel(QStringLiteral("Jumplet"));
+    name->setFont(Fonts::system(14, QFont::Bold));
+    auto* leading = new QHBoxLayout(m_leading);
+    leading->setContentsMargins(0, 0, 0, 0);
+    leading->setSpacing(8);
+    leading->addWidget(new AppIcon(22));
+    leading->addWidget(name);
+    leading->addStretch(1);
 
     auto* middle = new QHBoxLayout;
     middle->setSpacing(10);
@@ -56,7 +67,8 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent)
     switches->addWidget(
         titledSwitch(AppCopy::Shortcuts::symbolRow(), AppCopy::Shortcuts::symbolRowHelp(), m_symbolRow));
 
-    auto* trailing = new QHBoxLayout;
+    auto* trailing = new QHBoxLayout(m_trailing);
+    trailing->setContentsMargins(0, 0, 0, 0);
     trailing->setSpacing(14);
     trailing->addStretch(1);
     trailing->addWidget(m_rowSwitches);
@@ -70,13 +82,13 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent)
         connect(&model, &AppModel::isWhatsNewHighlightedChanged, this, &MainToolbar::refresh);
     }
 
-    // Three columns, the outer two of equal stretch, so the middle stays centred whatever the right holds.
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(16, 10, 16, 10);
-    layout->setColumnStretch(0, 1);
-    layout->setColumnStretch(2, 1);
-    layout->addLayout(middle, 0, 1);
-    layout->addLayout(trailing, 0, 2);
+    m_layout->setContentsMargins(16, 10, 16, 10);
+    m_layout->setHorizontalSpacing(16);
+    m_layout->setColumnStretch(0, 1);
+    m_layout->setColumnStretch(2, 1);
+    m_layout->addWidget(m_leading, 0, 0);
+    m_layout->addLayout(middle, 0, 1);
+    m_layout->addWidget(m_trailing, 0, 2);
 
     connect(m_tabBar, &MainTabBar::tabSelected, &model, &AppModel::setTab);
     connect(m_numberRow, &QAbstractButton::toggled, &model, &AppModel::setShowsNumberRow);
@@ -95,4 +107,23 @@ void MainToolbar::refresh()
     m_symbolRow->setChecked(m_model.showsSymbolRow());
     if (m_whatsNew != nullptr)
         m_whatsNew->setHighlighted(m_model.isWhatsNewHighlighted());
+    balanceSides();
+}
+
+void MainToolbar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    balanceSides();
+}
+
+void MainToolbar::balanceSides()
+{
+    const int side = qMax(m_leading->sizeHint().width(), m_trailing->sizeHint().width());
+    const QMargins margins = m_layout->contentsMargins();
+    const int middle = m_profileSelector->sizeHint().width() + 10 + m_tabBar->sizeHint().width();
+    const int needed =
+        margins.left() + margins.right() + middle + 2 * side + 2 * m_layout->horizontalSpacing();
+    const int minimum = width() >= needed ? side : 0;
+    m_layout->setColumnMinimumWidth(0, minimum);
+    m_layout->setColumnMinimumWidth(2, minimum);
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AppModel;
+class QGridLayout;
 class JumpletSwitch;
 class MainTabBar;
 class ProfileSelector;
@@ -27,10 +28,18 @@ public:
 signals:
     void whatsNewRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    // Keeps the middle centred in the window while both sides fit beside it.
+    void balanceSides();
 
     AppModel& m_model;
+    QWidget* m_leading;
+    QWidget* m_trailing;
+    QGridLayout* m_layout;
     ProfileSelector* m_profileSelector;
     MainTabBar* m_tabBar;
     QWidget* m_rowSwitches;

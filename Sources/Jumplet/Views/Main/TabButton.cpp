@@ -36,6 +36,6 @@ void TabButton::paintEvent(QPaintEvent*)
     }
     painter.setPen(isChecked() ? Palette::ink() : Palette::mute());
     painter.drawText(face, Qt::AlignCenter, text());
-    if (hasFocus())
+    if (Surface::showsFocusRing(this))
         Surface::paintFocusRing(painter, rect(), radius);
 }

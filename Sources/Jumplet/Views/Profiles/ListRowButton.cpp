@@ -45,7 +45,7 @@ void ListRowButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (m_isHovered || hasFocus() || isDown()) {
+    if (m_isHovered || Surface::showsFocusRing(this) || isDown()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::well());
         painter.drawRoundedRect(face, Surface::rowRadius, Surface::rowRadius);

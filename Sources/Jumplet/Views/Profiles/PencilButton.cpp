@@ -31,6 +31,6 @@ void PencilButton::paintEvent(QPaintEvent*)
     painter.drawPolyline(tip, 3);
     painter.drawLine(QPointF(-2.5, -4.5), QPointF(2.5, -4.5));
     painter.resetTransform();
-    if (hasFocus())
+    if (Surface::showsFocusRing(this))
         Surface::paintFocusRing(painter, rect(), Surface::rowRadius);
 }

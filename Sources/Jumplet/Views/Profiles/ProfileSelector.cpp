@@ -88,6 +88,6 @@ void ProfileSelector::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Palette::ink(), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF chevron[] = {{x, y - 2}, {x + 3.5, y + 1.5}, {x + 7, y - 2}};
     painter.drawPolyline(chevron, 3);
-    if (hasFocus())
+    if (Surface::showsFocusRing(this))
         Surface::paintFocusRing(painter, rect(), Surface::rowRadius);
 }

@@ -28,6 +28,6 @@ void BeamButton::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(face, 8, 8);
     painter.setPen(Palette::onBeam());
     painter.drawText(face, Qt::AlignCenter, text());
-    if (hasFocus())
+    if (Surface::showsFocusRing(this))
         Surface::paintFocusRing(painter, rect(), 9);
 }

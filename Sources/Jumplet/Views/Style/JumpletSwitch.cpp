@@ -65,6 +65,6 @@ void JumpletSwitch::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::white);
     painter.drawEllipse(knob);
 
-    if (hasFocus())
+    if (Surface::showsFocusRing(this))
         Surface::paintFocusRing(painter, rect(), radius + 2);
 }

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -21,6 +22,11 @@ PageHeader::PageHeader(const QString& title, QWidget* detail, QWidget* parent) :
         detail->setFont(Fonts::system(15));
         detail->setProperty("tone", QStringLiteral("mute"));
         detail->setMaximumWidth(460);
-        layout->addWidget(detail);
+        detail->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        // In a row, the layout asks the detail's height for the width it really gets, not the page's.
+        auto* row = new QHBoxLayout;
+        row->addWidget(detail);
+        row->addStretch(0);
+        layout->addLayout(row);
     }
 }

@@ -40,6 +40,11 @@ QMenuBar { background: %1; color: %3; }
 QMenuBar::item:selected { background: %2; }
 QToolTip { background: %2; color: %3; border: 1px solid %5; padding: 4px; }
 QFrame#divider { background: %5; border: none; min-height: 1px; max-height: 1px; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+QScrollBar::handle:vertical { background: %5; border-radius: 3px; min-height: 32px; }
+QScrollBar::handle:vertical:hover { background: %4; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
 )"_s.arg(window, well, ink, mute, edge, hot);
 }
 

@@ -3,6 +3,7 @@
 #include "Palette.h"
 
 #include <QPainter>
+#include <QWidget>
 
 void Surface::paintWell(QPainter& painter, const QRectF& rect)
 {
@@ -20,4 +21,9 @@ void Surface::paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius
     painter.setPen(QPen(ring, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+}
+
+bool Surface::showsFocusRing(const QWidget* control)
+{
+    return control->hasFocus() && control->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }

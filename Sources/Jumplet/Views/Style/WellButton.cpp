@@ -29,6 +29,6 @@ void WellButton::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(face, radius, radius);
     painter.setPen(property("destructive").toBool() ? Palette::hot() : Palette::ink());
     painter.drawText(face, Qt::AlignCenter, text());
-    if (hasFocus())
+    if (Surface::showsFocusRing(this))
         Surface::paintFocusRing(painter, rect(), radius + 1);
 }

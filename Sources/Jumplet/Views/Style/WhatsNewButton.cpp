@@ -33,15 +33,18 @@ void WhatsNewButton::paintEvent(QPaintEvent*)
     const QRectF face = QRectF(rect()).adjusted(2, 2, -2, -2);
     const qreal radius = face.height() / 2;
     if (m_isHighlighted) {
-        // A soft glow: a few widening, fading outlines.
+        // A soft glow of the accent around an accent-filled capsule, with dark text for contrast.
         QColor glow = Palette::beam();
         for (int step = 3; step >= 1; --step) {
-            glow.setAlphaF(0.12f * float(4 - step));
+            glow.setAlphaF(0.16f * float(4 - step));
             painter.setPen(QPen(glow, step * 1.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(face, radius, radius);
         }
-        painter.setPen(Palette::beam());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::beam());
+        painter.drawRoundedRect(face, radius, radius);
+        painter.setPen(Palette::onBeam());
     } else {
         QColor text = Palette::mute();
         text.setAlphaF(0.85f);
@@ -51,6 +54,6 @@ void WhatsNewButton::paintEvent(QPaintEvent*)
         painter.setPen(text);
     }
     painter.drawText(face, Qt::AlignCenter, text());
-    if (hasFocus())
+    if (Surface::showsFocusRing(this))
         Surface::paintFocusRing(painter, rect(), radius + 2);
 }

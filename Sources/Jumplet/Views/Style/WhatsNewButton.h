@@ -2,7 +2,8 @@
 
 #include <QPushButton>
 
-// The What's New button: quiet while there is nothing new, glowing in the accent colour after an update.
+// The What's New button: quiet while there is nothing new, filled with the glowing accent colour after an
+// update.
 class WhatsNewButton : public QPushButton {
     Q_OBJECT
 

@@ -6,7 +6,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 ChangeRow::ChangeRow(const ChangelogChange& change, QWidget* parent) : QWidget(parent)
 {
@@ -17,7 +20,10 @@ ChangeRow::ChangeRow(const ChangelogChange& change, QWidget* parent) : QWidget(p
     texts->setSpacing(3);
     texts->addWidget(title);
     if (!change.detail.isEmpty()) {
-        auto* detail = new QLabel(change.detail);
+        // The notes are wrapped by hand in the file: one line break joins, a blank line starts a paragraph.
+        QString text = change.detail;
+        text.replace(QRegularExpression(u"(?<!\\n)\\n(?!\\n)"_s), u" "_s);
+        auto* detail = new QLabel(text);
         detail->setFont(Fonts::system(12));
         detail->setProperty("tone", QStringLiteral("mute"));
         detail->setWordWrap(true);

@@ -50,7 +50,7 @@ WhatsNewDialog::WhatsNewDialog(const QList<ChangelogEntry>& entries, QWidget* pa
     auto* scroll = new QScrollArea;
     scroll->setWidget(releases);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* done = new BeamButton(AppCopy::Common::done());

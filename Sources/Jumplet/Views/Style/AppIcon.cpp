@@ -1,6 +1,6 @@
 #include "AppIcon.h"
 
-#include "Style/Palette.h"
+#include "Palette.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
