@@ -8,13 +8,27 @@
 #include "Profiles/ProfileList.h"
 #include "Profiles/ProfileRenameDialog.h"
 #include "Profiles/ProfileSelector.h"
+#include "Style/BeamButton.h"
+#include "Style/JumpletSwitch.h"
+#include "Style/Keycap.h"
+#include "Style/Notice.h"
+#include "Style/PageHeader.h"
+#include "Style/SectionCaption.h"
+#include "Style/SettingRow.h"
+#include "Style/SettingsCard.h"
+#include "Style/StyleSheet.h"
+#include "Style/Well.h"
+#include "Style/WellButton.h"
 #include "WhatsNew/WhatsNewDialog.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -118,6 +132,38 @@ private slots:
         AboutWindow about(model, [] {});
         about.show();
         save(&about, u"about-"_s + theme);
+
+        QWidget gallery;
+        gallery.setObjectName(u"page"_s);
+        StyleSheet::follow(&gallery);
+        auto* layout = new QVBoxLayout(&gallery);
+        layout->setContentsMargins(32, 24, 32, 24);
+        layout->setSpacing(14);
+        auto* detail = new QLabel(u"Every binding of this profile, on your keyboard."_s);
+        detail->setWordWrap(true);
+        layout->addWidget(new PageHeader(u"Components"_s, detail));
+        layout->addWidget(new SectionCaption(u"Hyper key"_s));
+        auto* card = new SettingsCard;
+        auto* on = new JumpletSwitch;
+        on->setChecked(true);
+        card->addRow(
+            new SettingRow(u"Send Escape on tap"_s, u"A tap of Caps Lock alone sends Escape."_s, on));
+        card->addRow(new SettingRow(u"Toggle Caps Lock"_s, QString(), new JumpletSwitch));
+        layout->addWidget(card);
+        auto* keys = new QHBoxLayout;
+        keys->addWidget(new Keycap(u"J"_s, QSize(44, 44)));
+        auto* pressed = new Keycap(u"K"_s, QSize(44, 44));
+        pressed->setPressed(true);
+        keys->addWidget(pressed);
+        keys->addWidget(new BeamButton(u"Done"_s));
+        keys->addWidget(new WellButton(u"Cancel"_s));
+        keys->addStretch(1);
+        layout->addLayout(keys);
+        layout->addWidget(new Notice(u"Caps Lock is remapped in the keyboard settings."_s));
+        layout->addWidget(new Well(new QLabel(u"Bindings live in a folder of small files."_s)));
+        gallery.resize(560, 480);
+        gallery.show();
+        save(&gallery, u"components-"_s + theme);
 
         ModelHarness first;
         AppModel& fresh = first.build();

@@ -11,9 +11,12 @@ Notice::Notice(const QString& text, QWidget* parent) : QWidget(parent)
     auto* label = new QLabel(text);
     label->setFont(Fonts::system(12, QFont::Medium));
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(new WarningSign, 0, Qt::AlignTop);
+    auto* sign = new WarningSign;
+    sign->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sign, 0, Qt::AlignTop);
     layout->addWidget(label, 1);
 }

@@ -25,7 +25,7 @@ PageHeader::PageHeader(const QString& title, QWidget* detail, QWidget* parent) :
         detail->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         // In a row, the layout asks the detail's height for the width it really gets, not the page's.
         auto* row = new QHBoxLayout;
-        row->addWidget(detail);
+        row->addWidget(detail, 1);
         row->addStretch(0);
         layout->addLayout(row);
     }
