@@ -4,9 +4,12 @@
 #include "MenuBarController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +45,27 @@ QAction* itemNamed(QMenu& menu, const QString& text)
 QString hyper(const QString& label)
 {
     return u"\t"_s + AppCopy::text("menuBar.hyperShortcut").arg(label);
+}
+
+QPalette paletteFor(bool dark)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    if (!dark)
+        return palette;
+    for (const auto& [role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
+             {QPalette::Window, QColor(0x2B2B2E)},
+             {QPalette::WindowText, QColor(0xF2F2F2)},
+             {QPalette::Base, QColor(0x1F1F22)},
+             {QPalette::Text, QColor(0xF2F2F2)},
+             {QPalette::Button, QColor(0x333336)},
+             {QPalette::ButtonText, QColor(0xF2F2F2)},
+             {QPalette::Light, QColor(0x48484C)},
+             {QPalette::Mid, QColor(0x3A3A3E)},
+             {QPalette::Dark, QColor(0x111113)}})
+        palette.setColor(role, colour);
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x8A8A8E));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x8A8A8E));
+    return palette;
 }
 
 struct TrayFixture {
@@ -243,6 +267,51 @@ private slots:
             }
         }
         QVERIFY(opaque > 20);
+    }
+
+    // Pictures of the menu and the icon for a reviewer, under the build folder; not compared with anything.
+    void snapshots_data()
+    {
+        QTest::addColumn<bool>("dark");
+
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void snapshots()
+    {
+        QFETCH(bool, dark);
+
+        const QPalette original = QApplication::palette();
+        QApplication::setPalette(paletteFor(dark));
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+
+        TrayFixture f;
+        f.model.createProfile();
+        f.model.renameProfile(f.model.activeProfile().id, u"Work"_s);
+        QMenu& menu = *f.controller().menu();
+        emit menu.aboutToShow();
+        menu.adjustSize();
+        const QPixmap menuPicture = menu.grab();
+        QVERIFY(!menuPicture.isNull());
+
+        const int iconSize = 44;
+        QPixmap icons(iconSize * 4 + 50, iconSize + 20);
+        icons.fill(QApplication::palette().color(QPalette::Window));
+        QPainter painter(&icons);
+        int x = 10;
+        for (const TrayIcon::Marks marks :
+             {TrayIcon::Marks{false, false}, {true, false}, {false, true}, {true, true}}) {
+            painter.drawPixmap(x, 10, TrayIcon::pixmap(iconSize, 1.0, marks));
+            x += iconSize + 10;
+        }
+        painter.end();
+
+        const QString appearance = dark ? u"dark"_s : u"light"_s;
+        const QDir folder(QDir::current().filePath(u"snapshots"_s));
+        QVERIFY(folder.mkpath(u"."_s));
+        QVERIFY(menuPicture.save(folder.filePath(u"tray-menu-%1.png"_s.arg(appearance))));
+        QVERIFY(icons.save(folder.filePath(u"tray-icon-%1.png"_s.arg(appearance))));
     }
 
     void trayThatAppearsLaterGetsTheItem()

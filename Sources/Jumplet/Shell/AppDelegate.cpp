@@ -121,8 +121,11 @@ void AppDelegate::makeMainWindow()
     if (!geometry || !m_mainWindow->restoreGeometry(*geometry)) {
         m_mainWindow->resize(1040, 780);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            // On a small screen the window shrinks to leave room for the title bar and the panels.
+            const QRect available = screen->availableGeometry();
+            m_mainWindow->resize(m_mainWindow->size().boundedTo(available.size() * 0.9));
             QRect frame = m_mainWindow->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
+            frame.moveCenter(available.center());
             m_mainWindow->move(frame.topLeft());
         }
     }

@@ -4,6 +4,7 @@
 #include "AppModel.h"
 #include "MainMenu.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeySequence>
@@ -30,6 +31,8 @@ MenuBarController::MenuBarController(AppModel& model, Actions actions, TrayProbe
     : QObject(parent), m_model(model), m_actions(std::move(actions)),
       m_isTrayAvailable(std::move(isTrayAvailable)), m_menu(std::make_unique<QMenu>())
 {
+    // Exactly one profile is active, so the style shows the profiles as one choice.
+    m_profileItems = new QActionGroup(m_menu.get());
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarController::rebuildMenu);
     // Every widget hears of a theme change; the menu is one that always exists.
     m_menu->installEventFilter(this);
@@ -137,6 +140,7 @@ void MenuBarController::rebuildMenu()
     const QUuid activeID = m_model.activeProfile().id;
     for (const Profile& profile : m_model.profiles()) {
         QAction* item = m_menu->addAction(menuText(profile.name));
+        m_profileItems->addAction(item);
         item->setCheckable(true);
         item->setChecked(profile.id == activeID);
         item->setData(QVariant::fromValue(profile.id));

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppModel;
+class QActionGroup;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -66,6 +67,7 @@ private:
     Actions m_actions;
     TrayProbe m_isTrayAvailable;
     std::unique_ptr<QMenu> m_menu;
+    QActionGroup* m_profileItems = nullptr;
     QSystemTrayIcon* m_item = nullptr;
     TrayIcon::Marks m_marks;
     QTimer m_trayRetry;

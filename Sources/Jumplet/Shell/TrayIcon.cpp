@@ -52,10 +52,14 @@ void drawGlyph(QPainter& painter, const QRectF& box)
     drawFallbackBolt(painter, box);
 }
 
-void drawDot(QPainter& painter, const QRectF& rect, const QColor& colour)
+// A transparent ring keeps the dot apart from the glyph it overlaps, on any panel colour.
+void drawDot(QPainter& painter, const QRectF& rect, const QColor& colour, qreal ring)
 {
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setPen(Qt::NoPen);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(rect.adjusted(-ring, -ring, ring, ring));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setBrush(colour);
     painter.drawEllipse(rect);
 }
@@ -92,9 +96,9 @@ QPixmap pixmap(int size, qreal devicePixelRatio, Marks marks)
     const qreal dot = dotSize * scale;
     const qreal dotLeft = size - dotRightInset * scale - dot;
     if (marks.secureInputBlocked)
-        drawDot(painter, QRectF(dotLeft, dotEdgeInset * scale, dot, dot), secureInputColor());
+        drawDot(painter, QRectF(dotLeft, dotEdgeInset * scale, dot, dot), secureInputColor(), scale);
     if (marks.hyperKeyHeld)
-        drawDot(painter, QRectF(dotLeft, size - dotEdgeInset * scale - dot, dot, dot), heldColor());
+        drawDot(painter, QRectF(dotLeft, size - dotEdgeInset * scale - dot, dot, dot), heldColor(), scale);
     return result;
 }
 
