@@ -7,6 +7,29 @@ install(FILES ${PROJECT_SOURCE_DIR}/Resources/linux/jumplet.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/Resources/icons/jumplet.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The metadata's release date is the newest changelog heading's, "## <version> (<day> <Month> <year>)".
+file(STRINGS ${PROJECT_SOURCE_DIR}/Resources/CHANGELOG.md release_headings REGEX "^## ")
+list(GET release_headings 0 newest_release)
+if(NOT newest_release MATCHES "^## ([^ ]+) \\(([0-9]+) ([A-Za-z]+) ([0-9]+)\\)")
+    message(FATAL_ERROR "The newest release in CHANGELOG.md has no date: ${newest_release}")
+endif()
+set(release_version ${CMAKE_MATCH_1})
+math(EXPR day "${CMAKE_MATCH_2}")
+set(month_name ${CMAKE_MATCH_3})
+set(year ${CMAKE_MATCH_4})
+if(NOT release_version STREQUAL PROJECT_VERSION)
+    message(WARNING "CHANGELOG.md's newest release ${release_version} is not the project's ${PROJECT_VERSION}")
+endif()
+set(month_names January February March April May June July August September October November December)
+list(FIND month_names ${month_name} month_index)
+if(month_index EQUAL -1)
+    message(FATAL_ERROR "The newest release in CHANGELOG.md has no English month name: ${newest_release}")
+endif()
+math(EXPR month "${month_index} + 1")
+string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
+string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
+set(JUMPLET_RELEASE_DATE "${year}-${month}-${day}")
+
 configure_file(${PROJECT_SOURCE_DIR}/Resources/linux/io.github.jumplet.Jumplet.metainfo.xml.in
     ${PROJECT_BINARY_DIR}/io.github.jumplet.Jumplet.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/io.github.jumplet.Jumplet.metainfo.xml
