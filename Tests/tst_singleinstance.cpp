@@ -227,6 +227,25 @@ private slots:
         QVERIFY2(waitForOutput(*third, thirdOutput, "command received: show"), thirdOutput.constData());
         stop(*third);
     }
+
+    // A signal from a logout or a terminal quits in order: the lock is released, not left for the next start.
+    void terminationSignalQuitsInOrder()
+    {
+        Sandbox sandbox;
+        auto first = sandbox.start();
+        QByteArray output;
+        QVERIFY2(waitForOutput(*first, output, "listening on"), output.constData());
+
+        first->terminate();
+        QVERIFY(first->waitForFinished(10000));
+        output += first->readAll();
+        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->exitCode(), 0);
+        QVERIFY2(output.contains("quitting on signal 15"), output.constData());
+
+        SingleInstance next(sandbox.path(u"run"_s));
+        QVERIFY(next.becomePrimary());
+    }
 };
 
 QTEST_MAIN(TestSingleInstance)

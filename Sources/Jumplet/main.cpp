@@ -4,6 +4,7 @@
 #include "AppModelFactory.h"
 #include "Locations.h"
 #include "PlatformAdapterFactory.h"
+#include "QuitOnTerminationSignals.h"
 #include "SingleInstance.h"
 #include "Storage/JSONFileUserDefaults.h"
 #include "SyncLocations.h"
@@ -24,6 +25,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(u"Jumplet"_s);
     QApplication::setApplicationVersion(QStringLiteral(JUMPLET_VERSION));
     QApplication::setDesktopFileName(u"jumplet"_s);
+    // A signal that arrives while Jumplet starts waits for the event loop, then quits it.
+    const QuitOnTerminationSignals quitOnSignals;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Caps Lock as a hyper key for jumping to applications."_s);
