@@ -47,7 +47,6 @@ public:
 
     AppModel& model() const { return *m_model; }
     MenuBarController& menuBar() const { return *m_menuBar; }
-    UpdateController& updater() { return m_updater; }
     // Absent until first shown.
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     // Absent while no About window is open.

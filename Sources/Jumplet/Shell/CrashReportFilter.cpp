@@ -4,6 +4,18 @@ using namespace Qt::StringLiterals;
 
 namespace CrashReportFilter {
 
+namespace {
+
+QString scrubbed(QString text, const QString& homeFolder)
+{
+    // A home of "/" (some service accounts) would turn every path separator into "~".
+    if (homeFolder.isEmpty() || homeFolder == u"/"_s)
+        return text;
+    return text.replace(homeFolder, u"~"_s);
+}
+
+} // namespace
+
 CrashBreadcrumb scrubbed(CrashBreadcrumb breadcrumb, const QString& homeFolder)
 {
     if (breadcrumb.message)
@@ -20,14 +32,6 @@ CrashEvent scrubbed(CrashEvent event, const QString& homeFolder)
             exception.value = scrubbed(*exception.value, homeFolder);
     }
     return event;
-}
-
-QString scrubbed(QString text, const QString& homeFolder)
-{
-    // A home of "/" (some service accounts) would turn every path separator into "~".
-    if (homeFolder.isEmpty() || homeFolder == u"/"_s)
-        return text;
-    return text.replace(homeFolder, u"~"_s);
 }
 
 } // namespace CrashReportFilter

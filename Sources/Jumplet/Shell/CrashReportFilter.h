@@ -14,6 +14,4 @@ namespace CrashReportFilter {
 CrashBreadcrumb scrubbed(CrashBreadcrumb breadcrumb, const QString& homeFolder);
 CrashEvent scrubbed(CrashEvent event, const QString& homeFolder);
 
-QString scrubbed(QString text, const QString& homeFolder);
-
 } // namespace CrashReportFilter

@@ -21,8 +21,6 @@ public:
     // Once: the adapters refer to services this factory owns, so it must outlive the model.
     PlatformAdapters make();
 
-    Kind kind() const { return m_kind; }
-
 private:
     PlatformAdapters makeDesktop();
     PlatformAdapters makeSimulated();

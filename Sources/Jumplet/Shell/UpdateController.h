@@ -7,6 +7,4 @@ class UpdateController {
 public:
     void start();
     void checkForUpdates();
-
-    bool hasUpdater() const { return false; }
 };
