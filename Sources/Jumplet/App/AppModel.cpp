@@ -125,6 +125,11 @@ void AppModel::setWindowCyclingSettingRequested(bool requested)
     assign(m_isWindowCyclingSettingRequested, requested, &AppModel::isWindowCyclingSettingRequestedChanged);
 }
 
+void AppModel::setTrayAvailable(bool available)
+{
+    assign(m_isTrayAvailable, available, &AppModel::isTrayAvailableChanged);
+}
+
 void AppModel::setBindings(const QList<KeyBinding>& bindings)
 {
     assign(m_bindings, bindings, &AppModel::bindingsChanged);
@@ -169,6 +174,8 @@ QList<SetupIssue> AppModel::setupIssues() const
     }
     if (m_isSecureInputBlocked)
         issues.append(SetupIssue::secureInputBlocked());
+    if (!m_isTrayAvailable)
+        issues.append(SetupIssue::trayUnavailable());
     return issues;
 }
 

@@ -50,6 +50,7 @@ class AppModel : public QObject {
         bool raycastHyperKeyOnCapsLock READ raycastHyperKeyOnCapsLock NOTIFY raycastHyperKeyOnCapsLockChanged)
     Q_PROPERTY(bool isHyperKeyHeld READ isHyperKeyHeld NOTIFY isHyperKeyHeldChanged)
     Q_PROPERTY(bool isSecureInputBlocked READ isSecureInputBlocked NOTIFY isSecureInputBlockedChanged)
+    Q_PROPERTY(bool isTrayAvailable READ isTrayAvailable WRITE setTrayAvailable NOTIFY isTrayAvailableChanged)
     Q_PROPERTY(bool isWhatsNewHighlighted READ isWhatsNewHighlighted WRITE setWhatsNewHighlighted NOTIFY
                    isWhatsNewHighlightedChanged)
     Q_PROPERTY(bool isHyperKeyEnabled READ isHyperKeyEnabled WRITE setHyperKeyEnabled NOTIFY
@@ -118,6 +119,8 @@ public:
     bool raycastHyperKeyOnCapsLock() const { return m_raycastHyperKeyOnCapsLock; }
     bool isHyperKeyHeld() const { return m_isHyperKeyHeld; }
     bool isSecureInputBlocked() const { return m_isSecureInputBlocked; }
+    // Whether the tray item could be shown; the application shell sets it.
+    bool isTrayAvailable() const { return m_isTrayAvailable; }
     bool isWhatsNewHighlighted() const { return m_isWhatsNewHighlighted; }
     bool isHyperKeyEnabled() const { return m_isHyperKeyEnabled; }
     bool cyclesAcrossDesktops() const { return m_cyclesAcrossDesktops; }
@@ -165,6 +168,7 @@ public:
     void setLoginItemError(const std::optional<QString>& error);
     void setTab(MainTab tab);
     void setWindowCyclingSettingRequested(bool requested);
+    void setTrayAvailable(bool available);
 
     // Derived on every read, in the order the setup banner lists them.
     QList<SetupIssue> setupIssues() const;
@@ -230,6 +234,7 @@ signals:
     void raycastHyperKeyOnCapsLockChanged();
     void isHyperKeyHeldChanged();
     void isSecureInputBlockedChanged();
+    void isTrayAvailableChanged();
     void isWhatsNewHighlightedChanged();
     void isHyperKeyEnabledChanged();
     void cyclesAcrossDesktopsChanged();
@@ -309,6 +314,7 @@ private:
     bool m_raycastHyperKeyOnCapsLock = false;
     bool m_isHyperKeyHeld = false;
     bool m_isSecureInputBlocked = false;
+    bool m_isTrayAvailable = true;
     QList<ChangelogEntry> m_changelog;
     bool m_isWhatsNewHighlighted = false;
     bool m_isHyperKeyEnabled = true;

@@ -11,7 +11,8 @@ struct SetupIssue {
         accessibilityMissing,
         capsLockRemappedBySystem,
         nextWindowShortcutOff,
-        secureInputBlocked
+        secureInputBlocked,
+        trayUnavailable // the session shows no tray item, so the window opens at each start instead
     };
 
     Kind kind = Kind::hyperKeyOff;
@@ -23,6 +24,7 @@ struct SetupIssue {
     static SetupIssue capsLockRemappedBySystem() { return {Kind::capsLockRemappedBySystem, {}}; }
     static SetupIssue nextWindowShortcutOff() { return {Kind::nextWindowShortcutOff, {}}; }
     static SetupIssue secureInputBlocked() { return {Kind::secureInputBlocked, {}}; }
+    static SetupIssue trayUnavailable() { return {Kind::trayUnavailable, {}}; }
 
     friend bool operator==(const SetupIssue&, const SetupIssue&) = default;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Simulated/SimulatedAccessibility.h"
+#include "Simulated/SimulatedBundleReader.h"
+#include "Simulated/SimulatedHIDSystem.h"
+#include "Simulated/SimulatedJournal.h"
+#include "Simulated/SimulatedPreferenceDomains.h"
+#include "Simulated/SimulatedProcessRunner.h"
+#include "Simulated/SimulatedQuartzEventServices.h"
+#include "Simulated/SimulatedSecureEventInput.h"
+#include "Simulated/SimulatedTextInputSources.h"
+#include "Simulated/SimulatedWindowServer.h"
+#include "Simulated/SimulatedWorkspace.h"
+
+// Every macOS system service in memory, for "--simulated": the real macOS adapters run over it, with the
+// accessibility permission granted, so the program can be tried without any permission. No key reaches the
+// simulated event tap and no application runs in the simulated workspace. Must outlive the adapters.
+struct SimulatedMacSystem {
+    SimulatedMacSystem() { accessibility.trusted = true; }
+
+    SimulatedJournal journal;
+    SimulatedWorkspace workspace{&journal};
+    SimulatedWindowServer windowServer;
+    SimulatedAccessibility accessibility{&journal};
+    SimulatedQuartzEventServices events;
+    SimulatedPreferenceDomains preferences;
+    SimulatedProcessRunner processes;
+    SimulatedHIDSystem hid;
+    SimulatedBundleReader bundles;
+    SimulatedTextInputSources textInputSources;
+    SimulatedSecureEventInput secureEventInput;
+};

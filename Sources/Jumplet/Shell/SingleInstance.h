@@ -1,0 +1,53 @@
+#pragma once
+
+#include "InstanceProtocol.h"
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One Jumplet per user: the first start holds a lock file and listens on a local socket beside it; a later
+// start finds the lock held and sends its command to the first one instead of starting a second tray item.
+// A lock left by a killed process is taken over.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    // folder holds the lock file and the socket: the user's runtime folder in production.
+    explicit SingleInstance(const QString& folder = runtimeFolder(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // The user's runtime folder, or the temporary folder where the session has none.
+    static QString runtimeFolder();
+
+    // Takes the lock and starts listening; false when another running Jumplet holds the lock or the folder
+    // cannot be written (error() says which).
+    bool becomePrimary();
+    QString error() const { return m_error; }
+
+    // Sends a command to the Jumplet that holds the lock, waiting up to timeoutMs for it to start listening
+    // and answer; true when it answered "ok".
+    bool sendToPrimary(InstanceProtocol::Command command, int timeoutMs = 3000);
+
+    QString lockFilePath() const;
+    QString socketPath() const;
+
+signals:
+    void commandReceived(InstanceProtocol::Command command);
+
+private:
+    bool takeOverUnreadableLock(QLockFile& lock);
+    void accept();
+    void answer(QLocalSocket* socket, QByteArray& buffer);
+
+    QString m_folder;
+    QString m_baseName;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+    QString m_error;
+};

@@ -1,0 +1,85 @@
+// The program: one Jumplet per user, living in the tray.
+#include "AppCopy.h"
+#include "AppDelegate.h"
+#include "AppModelFactory.h"
+#include "Locations.h"
+#include "PlatformAdapterFactory.h"
+#include "QuitOnTerminationSignals.h"
+#include "SingleInstance.h"
+#include "Storage/JSONFileUserDefaults.h"
+#include "SyncLocations.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QSystemTrayIcon>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char* argv[])
+{
+    // No crash reporter is configured for this build, so none starts and no report is ever sent.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Jumplet"_s);
+    QApplication::setApplicationVersion(QStringLiteral(JUMPLET_VERSION));
+    QApplication::setDesktopFileName(u"jumplet"_s);
+    // A signal that arrives while Jumplet starts waits for the event loop, then quits it.
+    const QuitOnTerminationSignals quitOnSignals;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Caps Lock as a hyper key for jumping to applications."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption simulated(
+        u"simulated"_s,
+        u"Run over simulated system services, with every permission granted, to try Jumplet."_s);
+    parser.addOption(simulated);
+    // Read by the model from the command line itself.
+    parser.addOption({u"onboarding"_s, u"Show the onboarding again."_s});
+    parser.addOption({u"whats-new"_s, u"Highlight What's New."_s});
+    parser.process(application);
+
+    SingleInstance instance;
+    if (!instance.becomePrimary()) {
+        if (instance.sendToPrimary(InstanceProtocol::Command::show)) {
+            std::fputs("Jumplet is already running: its window is shown.\n", stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "Jumplet cannot start: %s\n", qPrintable(instance.error()));
+        return 1;
+    }
+
+    AppCopy::install();
+
+    // The preferences live beside the profiles and counts in the local data folder, so that
+    // JUMPLET_LOCAL_DIR moves everything together and a try-out with it leaves the real set-up untouched.
+    const QHash<QString, QString> environment = SyncLocations::processEnvironment();
+    const QString localFolder =
+        SyncLocations::standard(Locations::folderName(), std::nullopt, u"JUMPLET_LOCAL_DIR"_s,
+                                u"JUMPLET_PORTABLE_DIR"_s, environment)
+            .local;
+    auto defaults = std::make_shared<JSONFileUserDefaults>(QDir(localFolder).filePath(u"preferences.json"_s));
+
+    // Declared before the delegate: the adapters in the model refer to the services it owns.
+    PlatformAdapterFactory adapters(parser.isSet(simulated) ? PlatformAdapterFactory::Kind::simulated
+                                                            : PlatformAdapterFactory::Kind::desktop);
+    std::unique_ptr<AppModel> model = AppModelFactory::make(
+        adapters.make(), defaults, environment, Locations::folderName(), AppCopy::Profiles::defaultName());
+
+    AppDelegate delegate(
+        std::move(model), defaults,
+        AppDelegate::Options{parser.isSet(simulated), &QSystemTrayIcon::isSystemTrayAvailable});
+    QObject::connect(&instance, &SingleInstance::commandReceived, &delegate,
+                     [&delegate](InstanceProtocol::Command command) {
+                         switch (command) {
+                         case InstanceProtocol::Command::show:
+                             delegate.showMainWindow();
+                             break;
+                         }
+                     });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
+    delegate.launch();
+    return QApplication::exec();
+}

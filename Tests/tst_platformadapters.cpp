@@ -1,0 +1,65 @@
+#include "AppModelFactory.h"
+#include "PlatformAdapterFactory.h"
+#include "Storage/InMemoryUserDefaults.h"
+#include "Unavailable/UnavailableAppActivator.h"
+
+#include <QFuture>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using Kind = PlatformAdapterFactory::Kind;
+Q_DECLARE_METATYPE(PlatformAdapterFactory::Kind)
+
+class TestPlatformAdapters : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The model over each set, started as at launch: the simulated one runs the hyper key, the desktop one
+    // says what is missing instead of pretending.
+    void modelStartsOverEachSet_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("engineRuns");
+        QTest::addColumn<bool>("listsMissingPermission");
+
+        QTest::newRow("simulated macOS services") << Kind::simulated << true << false;
+        QTest::newRow("this desktop, adapters not built yet") << Kind::desktop << false << true;
+    }
+
+    void modelStartsOverEachSet()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, engineRuns);
+        QFETCH(bool, listsMissingPermission);
+
+        QTemporaryDir dir;
+        PlatformAdapterFactory factory(kind);
+        const std::unique_ptr<AppModel> model =
+            AppModelFactory::make(factory.make(), std::make_shared<InMemoryUserDefaults>(),
+                                  {{u"JUMPLET_LOCAL_DIR"_s, dir.path()}}, u"Jumplet"_s, u"Default"_s);
+        model->start();
+
+        QCOMPARE(model->permissionStatus().accessibilityGranted, engineRuns);
+        QCOMPARE(model->hasPermissionPoll(), !engineRuns);
+        QCOMPARE(model->setupIssues().contains(SetupIssue::accessibilityMissing()), listsMissingPermission);
+        model->stopEngine();
+        model->stopSecureInputWatch();
+    }
+
+    void desktopJumpsSayWhySwitchingIsMissing()
+    {
+        PlatformAdapterFactory factory(Kind::desktop);
+        PlatformAdapters adapters = factory.make();
+        QFuture<ActivationOutcome> outcome =
+            adapters.activator->activateOrCycle(u"org.gnome.Nautilus"_s, false);
+        QCOMPARE(outcome.result(), ActivationOutcome::failed(UnavailableAppActivator::reason()));
+        QVERIFY(adapters.installedApps->installedApplications().isEmpty());
+        QVERIFY(
+            !adapters.eventTap->start([](const RawKeyEvent&) { return HyperKeyDisposition::passThrough(); }));
+    }
+};
+
+QTEST_MAIN(TestPlatformAdapters)
+#include "tst_platformadapters.moc"
