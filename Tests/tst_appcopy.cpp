@@ -146,7 +146,8 @@ private slots:
         const QList<SetupIssue> issues{
             SetupIssue::menuKeyShadowed(u"Mail"_s), SetupIssue::hyperKeyOff(),
             SetupIssue::accessibilityMissing(),     SetupIssue::capsLockRemappedBySystem(),
-            SetupIssue::nextWindowShortcutOff(),    SetupIssue::secureInputBlocked()};
+            SetupIssue::nextWindowShortcutOff(),    SetupIssue::secureInputBlocked(),
+            SetupIssue::trayUnavailable()};
         QSet<QString> texts;
         for (const SetupIssue& issue : issues) {
             const QString title = AppCopy::Dashboard::issueTitle(issue);

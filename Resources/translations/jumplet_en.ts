@@ -151,6 +151,14 @@
         <source>Another app is protecting what you type, for example in a password field. Your shortcuts work again once it stops.</source>
         <translation>Another app is protecting what you type, for example in a password field. Your shortcuts work again once it stops.</translation>
     </message>
+    <message id="dashboard.issue.tray">
+        <source>No system tray on this desktop</source>
+        <translation>No system tray on this desktop</translation>
+    </message>
+    <message id="dashboard.issue.tray.detail">
+        <source>Jumplet keeps working, but its icon has nowhere to go, so this window opens each time Jumplet starts. On GNOME, the AppIndicator extension adds a tray.</source>
+        <translation>Jumplet keeps working, but its icon has nowhere to go, so this window opens each time Jumplet starts. On GNOME, the AppIndicator extension adds a tray.</translation>
+    </message>
     <message id="dashboard.issue.menuKey">
         <source>Your Jumplet key is taken</source>
         <translation>Your Jumplet key is taken</translation>

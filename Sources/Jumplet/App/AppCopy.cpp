@@ -214,6 +214,8 @@ std::pair<const char*, const char*> issueKeys(SetupIssue::Kind kind)
         return {"dashboard.issue.nextWindow", "dashboard.issue.nextWindow.detail"};
     case SetupIssue::Kind::secureInputBlocked:
         return {"dashboard.issue.secureInput", "dashboard.issue.secureInput.detail"};
+    case SetupIssue::Kind::trayUnavailable:
+        return {"dashboard.issue.tray", "dashboard.issue.tray.detail"};
     }
     Q_UNREACHABLE();
     return {};
