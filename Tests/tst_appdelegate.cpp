@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -257,6 +258,18 @@ private slots:
 
         delegate.showAbout();
         QVERIFY(delegate.aboutWindow() != nullptr && delegate.aboutWindow()->isVisible());
+    }
+
+    void checkingForUpdatesSaysWhereTheyComeFrom()
+    {
+        Launcher l;
+        AppDelegate& delegate = l.launch();
+        QTest::ignoreMessage(QtInfoMsg, "check for updates: no updater here");
+        delegate.checkForUpdates();
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr);
+        QCOMPARE(box->text(), AppCopy::text("updates.packageManager"));
+        box->accept();
     }
 
     void trayMirrorsTheModel()

@@ -308,7 +308,8 @@ private slots:
         painter.end();
 
         const QString appearance = dark ? u"dark"_s : u"light"_s;
-        const QDir folder(QDir::current().filePath(u"snapshots"_s));
+        // Beside the other screens' snapshots, in the build folder.
+        const QDir folder(QDir(QCoreApplication::applicationDirPath()).filePath(u"../snapshots"_s));
         QVERIFY(folder.mkpath(u"."_s));
         QVERIFY(menuPicture.save(folder.filePath(u"tray-menu-%1.png"_s.arg(appearance))));
         QVERIFY(icons.save(folder.filePath(u"tray-icon-%1.png"_s.arg(appearance))));

@@ -151,6 +151,10 @@
         <source>Another app is protecting what you type, for example in a password field. Your shortcuts work again once it stops.</source>
         <translation>Another app is protecting what you type, for example in a password field. Your shortcuts work again once it stops.</translation>
     </message>
+    <message id="updates.packageManager">
+        <source>Jumplet is kept up to date by your system’s package manager. Install its updates there, together with your other software.</source>
+        <translation>Jumplet is kept up to date by your system’s package manager. Install its updates there, together with your other software.</translation>
+    </message>
     <message id="dashboard.issue.tray">
         <source>No system tray on this desktop</source>
         <translation>No system tray on this desktop</translation>

@@ -1,14 +1,17 @@
 #include "AppDelegate.h"
 
 #include "About/AboutWindow.h"
+#include "AppCopy.h"
 #include "AppModel.h"
 #include "Main/MainWindow.h"
 #include "MainMenu.h"
 #include "Ports/UserDefaults.h"
+#include "Style/StyleSheet.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 
 using namespace Qt::StringLiterals;
@@ -165,7 +168,15 @@ void AppDelegate::showAbout()
 
 void AppDelegate::checkForUpdates()
 {
-    m_updater.checkForUpdates();
+    if (m_updater.checkForUpdates())
+        return;
+    // A command that did nothing would leave the user wondering: say where updates come from.
+    auto* box = new QMessageBox(QMessageBox::Information, AppCopy::text("menu.checkForUpdates"),
+                                AppCopy::text("updates.packageManager"), QMessageBox::Ok,
+                                m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.get() : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    StyleSheet::follow(box);
+    box->open();
 }
 
 void AppDelegate::toggleLayout()

@@ -9,7 +9,8 @@ void UpdateController::start()
     qCInfo(lcUpdateController) << "no update framework for this build; the package manager updates Jumplet";
 }
 
-void UpdateController::checkForUpdates()
+bool UpdateController::checkForUpdates()
 {
-    qCInfo(lcUpdateController) << "check for updates: no updater, nothing to do";
+    qCInfo(lcUpdateController) << "check for updates: no updater here";
+    return false;
 }

@@ -6,5 +6,6 @@
 class UpdateController {
 public:
     void start();
-    void checkForUpdates();
+    // False when no updater took the request, so the caller can say where updates come from instead.
+    bool checkForUpdates();
 };
