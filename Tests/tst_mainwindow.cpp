@@ -13,6 +13,7 @@
 #include "Style/WhatsNewButton.h"
 #include "WhatsNew/WhatsNewDialog.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -70,6 +71,21 @@ private slots:
         QTest::mouseClick(window.toolbar()->numberRowSwitch(), Qt::LeftButton);
         QVERIFY(model.showsNumberRow());
         QCOMPARE(h.defaults->boolean(u"showsNumberRow"_s), true);
+    }
+
+    void theSwitchWorksFromKeyboardAndPointer()
+    {
+        JumpletSwitch control;
+        control.show();
+        QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(4, control.height() / 2));
+        QVERIFY(control.isChecked());
+        control.setFocus();
+        QTest::keyClick(&control, Qt::Key_Space);
+        QVERIFY(!control.isChecked());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::CheckBox);
+        QVERIFY(accessible->state().checkable);
     }
 
     void whatsNewButton_data()

@@ -5,9 +5,8 @@
 
 #include <QPainter>
 
-JumpletSwitch::JumpletSwitch(QWidget* parent) : QAbstractButton(parent)
+JumpletSwitch::JumpletSwitch(QWidget* parent) : QCheckBox(parent)
 {
-    setCheckable(true);
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
