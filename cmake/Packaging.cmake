@@ -7,6 +7,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/Resources/linux/jumplet.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/Resources/icons/jumplet.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Run through pkexec to grant keyboard access; the program looks for it in ../libexec/jumplet.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/Resources/linux/jumplet-grant-input-access
+    DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/jumplet)
 # The metadata's release date is the newest changelog heading's, "## <version> (<day> <Month> <year>)".
 file(STRINGS ${PROJECT_SOURCE_DIR}/Resources/CHANGELOG.md release_headings REGEX "^## ")
 list(GET release_headings 0 newest_release)
