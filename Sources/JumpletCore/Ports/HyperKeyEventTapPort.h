@@ -17,4 +17,7 @@ public:
     // Removes the hook; harmless when none is installed.
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
+    // Told, from any thread, when the hook stopped by itself because the user asked for it with an emergency
+    // exit that works even when the interface hangs. Hooks without one never call it.
+    virtual void setEmergencyStopHandler(std::function<void()> handler) { (void)handler; }
 };
