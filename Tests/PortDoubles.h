@@ -47,6 +47,10 @@ public:
         running = false;
     }
     bool isRunning() const override { return running; }
+    void setEmergencyStopHandler(std::function<void()> handler) override
+    {
+        emergencyStop = std::move(handler);
+    }
 
     HyperKeyDisposition feed(PhysicalKeyCode keyCode, RawKeyEventKind kind)
     {
@@ -58,6 +62,7 @@ public:
     int starts = 0;
     int stops = 0;
     Handler handler;
+    std::function<void()> emergencyStop;
 };
 
 class FakeRemapper : public CapsLockRemapperPort {

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(SetupIssue)
@@ -364,6 +366,22 @@ private slots:
         QVERIFY(!model.hasPermissionPoll());
         QCOMPARE(h.eventTap->starts, 1);
         QVERIFY(model.permissionStatus().accessibilityGranted);
+    }
+
+    void emergencyExitTurnsTheHyperKeyOff()
+    {
+        ModelHarness h;
+        AppModel& model = h.build();
+        model.start();
+        QVERIFY(h.eventTap->isRunning());
+
+        // The hook stops itself on its own thread and says so from there.
+        h.eventTap->running = false;
+        std::thread([&] { h.eventTap->emergencyStop(); }).join();
+        QTRY_VERIFY(!model.isHyperKeyEnabled());
+        QCOMPARE(h.defaults->value(u"hyperKeyEnabled"_s), QVariant(false));
+        QCOMPARE(h.remapper->calls.last(), u"remove"_s);
+        QCOMPARE(model.setupIssues().first(), SetupIssue::hyperKeyOff());
     }
 
     void noPermissionPollWhileTheHyperKeyIsOff()

@@ -22,8 +22,9 @@ const QString editor = u"org.example.Editor"_s;
 class Harness {
 public:
     explicit Harness(bool recordsEvents = true)
-        : system(std::make_shared<FakeInputSystem>(recordsEvents)), engine(system),
-          remapper(engine, [] { return QStringList(); })
+        : system(std::make_shared<FakeInputSystem>(recordsEvents)),
+          enginePointer(std::make_shared<EvdevHyperKeyEngine>(system)), engine(*enginePointer),
+          remapper(enginePointer, [] { return QStringList(); })
     {
     }
 
@@ -50,7 +51,8 @@ public:
     }
 
     std::shared_ptr<FakeInputSystem> system;
-    EvdevHyperKeyEngine engine;
+    std::shared_ptr<EvdevHyperKeyEngine> enginePointer;
+    EvdevHyperKeyEngine& engine;
     EvdevCapsLockRemapper remapper;
     std::shared_ptr<HyperKeyStateMachine> machine;
     std::atomic<bool> sendsEscapeWhenTapped = true;
@@ -468,16 +470,14 @@ void EvdevEngineTest::keyboardOptionsThatTakeCapsLock()
     QFETCH(QStringList, options);
     QFETCH(bool, remapped);
 
-    const auto system = std::make_shared<FakeInputSystem>();
-    EvdevHyperKeyEngine engine(system);
+    const auto engine = std::make_shared<EvdevHyperKeyEngine>(std::make_shared<FakeInputSystem>());
     EvdevCapsLockRemapper remapper(engine, [&] { return options; });
     QCOMPARE(remapper.isCapsLockRemappedBySystem(), remapped);
 }
 
 void EvdevEngineTest::togglingCapsLockNeedsARunningEngine()
 {
-    const auto system = std::make_shared<FakeInputSystem>();
-    EvdevHyperKeyEngine engine(system);
+    const auto engine = std::make_shared<EvdevHyperKeyEngine>(std::make_shared<FakeInputSystem>());
     EvdevCapsLockRemapper remapper(engine, {});
     QTest::ignoreMessage(QtCriticalMsg, "could not toggle Caps Lock");
     QVERIFY(!remapper.toggleCapsLock());

@@ -25,7 +25,7 @@ private slots:
         QTest::addColumn<bool>("listsMissingPermission");
 
         QTest::newRow("simulated macOS services") << Kind::simulated << true << false;
-        QTest::newRow("this desktop, adapters not built yet") << Kind::desktop << false << true;
+        QTest::newRow("this desktop, without keyboard access") << Kind::desktop << false << true;
     }
 
     void modelStartsOverEachSet()
@@ -36,8 +36,11 @@ private slots:
 
         QTemporaryDir dir;
         PlatformAdapterFactory factory(kind);
+        PlatformAdapters adapters = factory.make();
+        if (kind == Kind::desktop && adapters.permissions->currentStatus().accessibilityGranted)
+            QSKIP("this machine grants keyboard access: the model would grab the real keyboards");
         const std::unique_ptr<AppModel> model =
-            AppModelFactory::make(factory.make(), std::make_shared<InMemoryUserDefaults>(),
+            AppModelFactory::make(std::move(adapters), std::make_shared<InMemoryUserDefaults>(),
                                   {{u"JUMPLET_LOCAL_DIR"_s, dir.path()}}, u"Jumplet"_s, u"Default"_s);
         model->start();
 
@@ -56,8 +59,6 @@ private slots:
             adapters.activator->activateOrCycle(u"org.gnome.Nautilus"_s, false);
         QCOMPARE(outcome.result(), ActivationOutcome::failed(UnavailableAppActivator::reason()));
         QVERIFY(adapters.installedApps->installedApplications().isEmpty());
-        QVERIFY(
-            !adapters.eventTap->start([](const RawKeyEvent&) { return HyperKeyDisposition::passThrough(); }));
     }
 };
 

@@ -56,4 +56,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${JUMPLET_PACKAGE_MAINTAINER})
 # are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Asking for keyboard access goes through pkexec; the X server's keyboard options are read with setxkbmap.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec | policykit-1, x11-xkb-utils")
 include(CPack)

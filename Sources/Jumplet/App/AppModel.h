@@ -348,7 +348,7 @@ private:
     std::unique_ptr<AppActivatorPort> m_activator;
     std::unique_ptr<PermissionsPort> m_permissions;
     std::unique_ptr<CapsLockRemapperPort> m_remapper;
-    std::unique_ptr<HyperKeyEventTapPort> m_eventTap;
+    std::shared_ptr<HyperKeyEventTapPort> m_eventTap;
     QTimer* m_permissionPollTask = nullptr;
     QTimer* m_secureInputPollTask = nullptr;
     std::shared_ptr<SystemValues> m_systemValues;

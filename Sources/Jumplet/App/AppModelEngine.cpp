@@ -44,6 +44,16 @@ void AppModel::refreshCapsLockConflict()
 
 void AppModel::start()
 {
+    // The hook's emergency exit stops it on its own thread; here it becomes the switch turned off, so the
+    // engine stays off until the user turns it on again.
+    m_eventTap->setEmergencyStopHandler([model = QPointer(this)] {
+        postToMainThread([model] {
+            if (model == nullptr)
+                return;
+            qCInfo(lcAppModel, "emergency exit: the hyper key is off");
+            model->setHyperKeyEnabled(false);
+        });
+    });
     m_remapper->remove();
     armExternalChangeWatch();
     startEngineIfPossible();

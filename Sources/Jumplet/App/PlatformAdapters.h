@@ -16,7 +16,8 @@ struct PlatformAdapters {
     std::unique_ptr<AppActivatorPort> activator;
     std::unique_ptr<PermissionsPort> permissions;
     std::unique_ptr<CapsLockRemapperPort> remapper;
-    std::unique_ptr<HyperKeyEventTapPort> eventTap;
+    // Shared with the remapper where the hook itself reads Caps Lock as the trigger.
+    std::shared_ptr<HyperKeyEventTapPort> eventTap;
     // Shared with the running engine, whose clock may outlive the model.
     std::shared_ptr<SystemValues> systemValues;
 };

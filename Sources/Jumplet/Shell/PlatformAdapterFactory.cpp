@@ -5,15 +5,9 @@
 #include "AppKit/MacSystemValues.h"
 #include "AppKit/PermissionsAdapter.h"
 #include "CGEventTap/CGEventTapHyperKeyEngine.h"
-#include "Desktop/DesktopSystemValues.h"
 #include "HID/HIDCapsLockRemapper.h"
 #include "KeyLabel.h"
 #include "TextInputSources/KeyLayoutTranslation.h"
-#include "Unavailable/UnavailableAppActivator.h"
-#include "Unavailable/UnavailableCapsLockRemapper.h"
-#include "Unavailable/UnavailableEventTap.h"
-#include "Unavailable/UnavailableInstalledApps.h"
-#include "Unavailable/UnavailablePermissions.h"
 
 #include <QDir>
 
@@ -24,14 +18,6 @@ PlatformAdapterFactory::PlatformAdapterFactory(Kind kind) : m_kind(kind) {}
 PlatformAdapters PlatformAdapterFactory::make()
 {
     return m_kind == Kind::simulated ? makeSimulated() : makeDesktop();
-}
-
-PlatformAdapters PlatformAdapterFactory::makeDesktop()
-{
-    return PlatformAdapters{
-        std::make_shared<UnavailableInstalledApps>(), std::make_unique<UnavailableAppActivator>(),
-        std::make_unique<UnavailablePermissions>(),   std::make_unique<UnavailableCapsLockRemapper>(),
-        std::make_unique<UnavailableEventTap>(),      std::make_shared<DesktopSystemValues>()};
 }
 
 PlatformAdapters PlatformAdapterFactory::makeSimulated()

@@ -5,12 +5,14 @@
 
 #include <memory>
 
+class ProcessRunner;
+
 // The composition root of the system side: builds the one set of adapters the model gets.
 class PlatformAdapterFactory {
 public:
     enum class Kind {
-        // This desktop's own adapters. The Linux keyboard engine and application switching are not built
-        // yet, so each is one that says it is unavailable.
+        // This desktop's own adapters: on Linux the keyboard through evdev and uinput; what a desktop has no
+        // adapter for yet says it is unavailable.
         desktop,
         // The macOS adapters over the simulated macOS services, permission granted.
         simulated
@@ -27,4 +29,5 @@ private:
 
     Kind m_kind;
     std::unique_ptr<SimulatedMacSystem> m_simulated;
+    std::unique_ptr<ProcessRunner> m_processRunner;
 };

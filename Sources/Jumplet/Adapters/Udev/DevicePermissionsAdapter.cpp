@@ -1,5 +1,7 @@
 #include "DevicePermissionsAdapter.h"
 
+#include "Udev/UdevKeyboardMonitor.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -55,17 +57,14 @@ QUrl DevicePermissionsAdapter::helpUrl()
 
 PermissionStatus DevicePermissionsAdapter::currentStatus()
 {
-    return PermissionStatus{accessible(m_paths.uinput, W_OK) && canReadAnInputDevice()};
+    return PermissionStatus{accessible(m_paths.uinput, W_OK) && canReadAKeyboard()};
 }
 
-bool DevicePermissionsAdapter::canReadAnInputDevice() const
+bool DevicePermissionsAdapter::canReadAKeyboard() const
 {
-    // Every event device counts for now; telling keyboards apart needs udev's properties, which come with the
-    // keyboard engine.
-    const QDir folder(m_paths.inputDevices);
-    const QStringList devices = folder.entryList({u"event*"_s}, QDir::Files | QDir::System);
-    return std::any_of(devices.cbegin(), devices.cend(),
-                       [&](const QString& name) { return accessible(folder.filePath(name), R_OK); });
+    const QStringList keyboards = UdevKeyboardMonitor::keyboardsIn(m_paths.inputDevices);
+    return std::any_of(keyboards.cbegin(), keyboards.cend(),
+                       [](const QString& path) { return accessible(path, R_OK); });
 }
 
 void DevicePermissionsAdapter::requestAccessibility()

@@ -38,7 +38,7 @@ public:
     void openAccessibilitySettings() override;
 
 private:
-    bool canReadAnInputDevice() const;
+    bool canReadAKeyboard() const;
 
     Paths m_paths;
     Runner m_run;

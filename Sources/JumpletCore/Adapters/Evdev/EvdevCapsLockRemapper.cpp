@@ -10,21 +10,22 @@ Q_LOGGING_CATEGORY(lcEvdevCapsLock, "EvdevCapsLockRemapper")
 
 using namespace Qt::StringLiterals;
 
-EvdevCapsLockRemapper::EvdevCapsLockRemapper(EvdevHyperKeyEngine& engine, KeyboardOptions keyboardOptions)
-    : m_engine(engine), m_keyboardOptions(std::move(keyboardOptions))
+EvdevCapsLockRemapper::EvdevCapsLockRemapper(std::shared_ptr<EvdevHyperKeyEngine> engine,
+                                             KeyboardOptions keyboardOptions)
+    : m_engine(std::move(engine)), m_keyboardOptions(std::move(keyboardOptions))
 {
 }
 
 bool EvdevCapsLockRemapper::apply()
 {
-    m_engine.setCapsLockIsTrigger(true);
+    m_engine->setCapsLockIsTrigger(true);
     m_isApplied = true;
     return true;
 }
 
 bool EvdevCapsLockRemapper::remove()
 {
-    m_engine.setCapsLockIsTrigger(false);
+    m_engine->setCapsLockIsTrigger(false);
     m_isApplied = false;
     return true;
 }
@@ -36,7 +37,7 @@ bool EvdevCapsLockRemapper::isCapsLockRemappedBySystem()
 
 bool EvdevCapsLockRemapper::toggleCapsLock()
 {
-    if (m_engine.toggleCapsLock())
+    if (m_engine->toggleCapsLock())
         return true;
     qCCritical(lcEvdevCapsLock, "could not toggle Caps Lock");
     return false;

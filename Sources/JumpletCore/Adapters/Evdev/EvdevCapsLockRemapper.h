@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class EvdevHyperKeyEngine;
 
@@ -15,7 +16,7 @@ public:
     // The XKB options in effect for the session ("caps:escape", "ctrl:nocaps", ...).
     using KeyboardOptions = std::function<QStringList()>;
 
-    EvdevCapsLockRemapper(EvdevHyperKeyEngine& engine, KeyboardOptions keyboardOptions);
+    EvdevCapsLockRemapper(std::shared_ptr<EvdevHyperKeyEngine> engine, KeyboardOptions keyboardOptions);
 
     bool apply() override;
     bool remove() override;
@@ -27,7 +28,7 @@ public:
     static bool remapsCapsLock(const QStringList& options);
 
 private:
-    EvdevHyperKeyEngine& m_engine;
+    std::shared_ptr<EvdevHyperKeyEngine> m_engine;
     KeyboardOptions m_keyboardOptions;
     bool m_isApplied = false;
 };

@@ -1,6 +1,7 @@
 #include "UdevKeyboardMonitor.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -52,20 +53,27 @@ UdevKeyboardMonitor::~UdevKeyboardMonitor()
 
 QStringList UdevKeyboardMonitor::keyboards()
 {
+    return keyboardsIn(m_deviceFolder);
+}
+
+QStringList UdevKeyboardMonitor::keyboardsIn(const QString& deviceFolder)
+{
+    const QDir folder(deviceFolder);
     QStringList found;
     bool isDatabaseThere = false;
-    if (m_udev != nullptr) {
-        udev_enumerate* enumeration = udev_enumerate_new(m_udev);
+    if (udev* context = udev_new()) {
+        udev_enumerate* enumeration = udev_enumerate_new(context);
         udev_enumerate_add_match_subsystem(enumeration, "input");
         udev_enumerate_scan_devices(enumeration);
         udev_list_entry* entry = nullptr;
         udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration))
         {
-            udev_device* device = udev_device_new_from_syspath(m_udev, udev_list_entry_get_name(entry));
+            udev_device* device = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
             if (device == nullptr)
                 continue;
             const char* devicePath = udev_device_get_devnode(device);
-            if (isEventDevice(devicePath)) {
+            if (isEventDevice(devicePath) &&
+                QFileInfo(QString::fromLocal8Bit(devicePath)).absolutePath() == folder.absolutePath()) {
                 // Any input property at all shows that udev has looked at the device.
                 isDatabaseThere |= udev_device_get_property_value(device, "ID_INPUT") != nullptr;
                 if (isKeyboard(device))
@@ -74,11 +82,11 @@ QStringList UdevKeyboardMonitor::keyboards()
             udev_device_unref(device);
         }
         udev_enumerate_unref(enumeration);
+        udev_unref(context);
     }
     if (isDatabaseThere)
         return found;
-    const QDir folder(m_deviceFolder);
-    for (const QString& name : folder.entryList({u"event*"_s}, QDir::System, QDir::Name))
+    for (const QString& name : folder.entryList({u"event*"_s}, QDir::Files | QDir::System, QDir::Name))
         found.append(folder.filePath(name));
     return found;
 }

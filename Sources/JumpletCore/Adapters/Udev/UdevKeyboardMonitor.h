@@ -15,6 +15,8 @@ public:
     ~UdevKeyboardMonitor() override;
 
     QStringList keyboards() override;
+    // The keyboards among the event devices of this folder, without watching for changes.
+    static QStringList keyboardsIn(const QString& deviceFolder);
     int descriptor() const override;
     std::optional<Change> readChange() override;
 

@@ -1,0 +1,78 @@
+#include "Desktop/SessionKeyboardOptions.h"
+#include "Simulated/SimulatedProcessRunner.h"
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class KeyboardOptionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void optionsOfTheSession_data();
+    void optionsOfTheSession();
+};
+
+void KeyboardOptionsTest::optionsOfTheSession_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("sessionType");
+    QTest::addColumn<QByteArray>("gsettings");
+    QTest::addColumn<QByteArray>("kxkbrc");
+    QTest::addColumn<QString>("environmentOptions");
+    QTest::addColumn<QByteArray>("setxkbmap");
+    QTest::addColumn<QStringList>("options");
+
+    const QByteArray query =
+        "rules:      evdev\nmodel:      pc105\nlayout:     us\noptions:    caps:escape,compose:ralt\n";
+    QTest::newRow("GNOME on Wayland")
+        << u"ubuntu:GNOME"_s << u"wayland"_s << QByteArray("['caps:ctrl_modifier', 'lv3:ralt_switch']\n")
+        << QByteArray() << QString() << query << QStringList{u"caps:ctrl_modifier"_s, u"lv3:ralt_switch"_s};
+    QTest::newRow("GNOME without options") << u"GNOME"_s << u"wayland"_s << QByteArray("@as []\n")
+                                           << QByteArray() << QString() << query << QStringList();
+    QTest::newRow("KDE with a list") << u"KDE"_s << u"wayland"_s << QByteArray()
+                                     << QByteArray("[Layout]\nOptions=ctrl:nocaps,compose:menu\nUse=true\n")
+                                     << QString() << query
+                                     << QStringList{u"ctrl:nocaps"_s, u"compose:menu"_s};
+    QTest::newRow("sway from the environment")
+        << u"sway"_s << u"wayland"_s << QByteArray() << QByteArray() << u"caps:swapescape, altwin:menu"_s
+        << query << QStringList{u"caps:swapescape"_s, u"altwin:menu"_s};
+    QTest::newRow("an X11 session") << u"XFCE"_s << u"x11"_s << QByteArray() << QByteArray() << QString()
+                                    << query << QStringList{u"caps:escape"_s, u"compose:ralt"_s};
+    QTest::newRow("an X11 session without options")
+        << u"XFCE"_s << u"x11"_s << QByteArray() << QByteArray() << QString()
+        << QByteArray("rules:      evdev\nlayout:     us\n") << QStringList();
+}
+
+void KeyboardOptionsTest::optionsOfTheSession()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, sessionType);
+    QFETCH(QByteArray, gsettings);
+    QFETCH(QByteArray, kxkbrc);
+    QFETCH(QString, environmentOptions);
+    QFETCH(QByteArray, setxkbmap);
+    QFETCH(QStringList, options);
+
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    if (!kxkbrc.isEmpty())
+        writeBytes(config.filePath(u"kxkbrc"_s), kxkbrc);
+    SimulatedProcessRunner runner;
+    runner.setResponder([&](const SimulatedProcessRunner::Call& call) {
+        ProcessRunner::Result result{true, {}, 0, false, {}};
+        result.standardOutput = call.program == u"gsettings" ? gsettings : setxkbmap;
+        return result;
+    });
+    const SessionKeyboardOptions reader(runner, {{u"XDG_CURRENT_DESKTOP"_s, desktop},
+                                                 {u"XDG_SESSION_TYPE"_s, sessionType},
+                                                 {u"XDG_CONFIG_HOME"_s, config.path()},
+                                                 {u"DISPLAY"_s, u":0"_s},
+                                                 {u"XKB_DEFAULT_OPTIONS"_s, environmentOptions}});
+    QCOMPARE(reader.read(), options);
+}
+
+QTEST_GUILESS_MAIN(KeyboardOptionsTest)
+#include "tst_keyboardoptions.moc"
