@@ -202,10 +202,11 @@ void EvdevEngineTest::unpluggingAKeyboardReleasesItsKeys()
     const auto second = harness.system->addKeyboard(u"/dev/input/event4"_s);
     QVERIFY(harness.start());
 
-    first->sendAll({{KEY_CAPSLOCK, 1}, {KEY_K, 1}});
+    // A goes down before the trigger, so only K carries the hyper modifiers.
     second->press(KEY_A);
-    QVERIFY(settled(*first));
     QVERIFY(settled(*second));
+    first->sendAll({{KEY_CAPSLOCK, 1}, {KEY_K, 1}});
+    QVERIFY(settled(*first));
     harness.system->virtualKeyboard->takeLog();
 
     harness.system->unplug(u"/dev/input/event3"_s);
@@ -254,8 +255,8 @@ void EvdevEngineTest::emergencyChord()
         QCOMPARE(emergencyStops.load(), 0);
         return;
     }
-    QTRY_VERIFY(!harness.engine.isRunning());
-    QCOMPARE(emergencyStops.load(), 1);
+    QTRY_COMPARE(emergencyStops.load(), 1);
+    QVERIFY(!harness.engine.isRunning());
     QVERIFY(!keyboard->isGrabbed);
     QCOMPARE(harness.system->virtualKeyboard->alive.load(), 0);
     QVERIFY(!harness.system->virtualKeyboard->isAnythingDown());
