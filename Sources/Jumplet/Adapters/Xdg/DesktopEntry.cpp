@@ -15,7 +15,7 @@ const QString mainGroup = u"Desktop Entry"_s;
 
 // Unescapes a raw value; as a list it is split at each ";" that is not escaped, and a final empty element
 // (the usual trailing ";") is dropped. Unknown escapes stay as written, which is what a sloppy "\$" meant.
-QStringList unescape(const QString& raw, bool asList)
+QStringList unescape(QStringView raw, bool asList)
 {
     QStringList elements;
     QString current;
@@ -104,15 +104,15 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
 std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray& contents)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(contents);
+    DesktopEntry entry;
+    entry.m_text = decoder(contents);
     if (decoder.hasError())
         return std::nullopt;
 
-    DesktopEntry entry;
     bool inMainGroup = false;
     bool sawMainGroup = false;
     bool sawAnyGroup = false;
-    for (QStringView line : QStringView(text).split(u'\n')) {
+    for (QStringView line : QStringView(entry.m_text).split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         line = line.trimmed();
@@ -137,9 +137,8 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray& contents)
         const QStringView key = line.first(equals).trimmed();
         if (!isValidKey(key))
             return std::nullopt;
-        // The first of two equal keys wins; the format forbids them, so either choice is as good.
-        if (inMainGroup && !entry.m_values.contains(key.toString()))
-            entry.m_values.insert(key.toString(), line.sliced(equals + 1).trimmed().toString());
+        if (inMainGroup)
+            entry.m_values.append({key, line.sliced(equals + 1).trimmed()});
     }
     if (!sawMainGroup)
         return std::nullopt;
@@ -167,17 +166,27 @@ QStringList DesktopEntry::localeKeys(const QString& messagesLocale)
     return keys;
 }
 
+const QStringView* DesktopEntry::raw(QStringView key) const
+{
+    // The first of two equal keys wins; the format forbids them, so either choice is as good.
+    for (const auto& [name, value] : m_values) {
+        if (name == key)
+            return &value;
+    }
+    return nullptr;
+}
+
 QString DesktopEntry::string(const QString& key) const
 {
-    const auto found = m_values.constFind(key);
-    return found == m_values.constEnd() ? QString() : unescape(*found, false).constFirst();
+    const QStringView* value = raw(key);
+    return value ? unescape(*value, false).constFirst() : QString();
 }
 
 QString DesktopEntry::localeString(const QString& key, const QStringList& localeKeys) const
 {
     for (const QString& locale : localeKeys) {
         const QString localisedKey = key + u'[' + locale + u']';
-        if (m_values.contains(localisedKey))
+        if (contains(localisedKey))
             return string(localisedKey);
     }
     return string(key);
@@ -185,12 +194,12 @@ QString DesktopEntry::localeString(const QString& key, const QStringList& locale
 
 QStringList DesktopEntry::stringList(const QString& key) const
 {
-    const auto found = m_values.constFind(key);
-    return found == m_values.constEnd() ? QStringList() : unescape(*found, true);
+    const QStringView* value = raw(key);
+    return value ? unescape(*value, true) : QStringList();
 }
 
 bool DesktopEntry::boolean(const QString& key) const
 {
-    const QString value = m_values.value(key);
-    return value == "true"_L1 || value == "1"_L1;
+    const QStringView* value = raw(key);
+    return value && (*value == "true"_L1 || *value == "1"_L1);
 }

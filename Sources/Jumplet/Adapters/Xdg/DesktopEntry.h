@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // The [Desktop Entry] group of a desktop entry file, its values unescaped on reading. Other groups (the
 // actions) are not kept.
@@ -23,7 +24,7 @@ public:
     // "sr_RS.UTF-8@latin"; empty for C and POSIX.
     static QStringList localeKeys(const QString& messagesLocale);
 
-    bool contains(const QString& key) const { return m_values.contains(key); }
+    bool contains(QStringView key) const { return raw(key) != nullptr; }
     QString string(const QString& key) const;
     // The first value found under key[locale] for the locale keys, else the value under key.
     QString localeString(const QString& key, const QStringList& localeKeys) const;
@@ -33,6 +34,12 @@ public:
     bool boolean(const QString& key) const;
 
 private:
-    // Raw values, escapes still in place, since lists unescape "\;" after splitting.
-    QHash<QString, QString> m_values;
+    const QStringView* raw(QStringView key) const;
+
+    // The file's text, never changed after parsing, so that copies share the buffer the views point into.
+    QString m_text;
+    // Keys and raw values in file order, escapes still in place, since lists unescape "\;" after splitting.
+    // A list and views rather than a hash of strings: a scan reads hundreds of entries with many
+    // translations each, and asks only a few keys of each.
+    QList<std::pair<QStringView, QStringView>> m_values;
 };

@@ -32,7 +32,19 @@ QString findInFolder(const QString& folder, const QString& rest)
 
 } // namespace
 
-XdgEnvironment::XdgEnvironment(QProcessEnvironment environment) : m_environment(std::move(environment)) {}
+XdgEnvironment::XdgEnvironment(QProcessEnvironment environment)
+    : m_environment(std::move(environment)),
+      m_currentDesktops(m_environment.value(u"XDG_CURRENT_DESKTOP"_s).split(u':', Qt::SkipEmptyParts)),
+      m_path(m_environment.value(u"PATH"_s).split(u':', Qt::SkipEmptyParts))
+{
+    for (const QString& variable : {u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANG"_s}) {
+        const QString value = m_environment.value(variable);
+        if (!value.isEmpty()) {
+            m_localeKeys = DesktopEntry::localeKeys(value);
+            break;
+        }
+    }
+}
 
 QString XdgEnvironment::absoluteFolder(const QString& variable, const QString& fallback) const
 {
@@ -75,30 +87,14 @@ QString XdgEnvironment::desktopEntryFile(const QString& desktopFileId) const
     return {};
 }
 
-QStringList XdgEnvironment::currentDesktops() const
-{
-    return m_environment.value(u"XDG_CURRENT_DESKTOP"_s).split(u':', Qt::SkipEmptyParts);
-}
-
-QStringList XdgEnvironment::localeKeys() const
-{
-    for (const QString& variable : {u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANG"_s}) {
-        const QString value = m_environment.value(variable);
-        if (!value.isEmpty())
-            return DesktopEntry::localeKeys(value);
-    }
-    return {};
-}
-
 QString XdgEnvironment::findExecutable(const QString& program) const
 {
     if (program.contains(u'/')) {
         const QFileInfo file(program);
         return file.isAbsolute() && file.isFile() && file.isExecutable() ? program : QString();
     }
-    const QStringList path = m_environment.value(u"PATH"_s).split(u':', Qt::SkipEmptyParts);
     // With no folders Qt would search its own process's PATH instead.
-    if (program.isEmpty() || path.isEmpty())
+    if (program.isEmpty() || m_path.isEmpty())
         return {};
-    return QStandardPaths::findExecutable(program, path);
+    return QStandardPaths::findExecutable(program, m_path);
 }

@@ -18,9 +18,9 @@ public:
     // The desktop-file ID's entry: the first folder that has it decides. Empty when none has it.
     QString desktopEntryFile(const QString& desktopFileId) const;
     // $XDG_CURRENT_DESKTOP, a colon-separated list such as "ubuntu:GNOME".
-    QStringList currentDesktops() const;
+    const QStringList& currentDesktops() const { return m_currentDesktops; }
     // The keys localised values are looked up under, from LC_ALL, LC_MESSAGES or LANG.
-    QStringList localeKeys() const;
+    const QStringList& localeKeys() const { return m_localeKeys; }
     // An absolute path as it is, a bare name searched in PATH; empty when it is not an executable file.
     QString findExecutable(const QString& program) const;
 
@@ -29,4 +29,8 @@ private:
     QString absoluteFolder(const QString& variable, const QString& fallback) const;
 
     QProcessEnvironment m_environment;
+    // Read once: a scan asks for them for every entry.
+    QStringList m_currentDesktops;
+    QStringList m_localeKeys;
+    QStringList m_path;
 };
