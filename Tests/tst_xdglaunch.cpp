@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,16 +24,24 @@ const QByteArray probeScript = "#!/bin/sh\n"
 
 } // namespace
 
-// org.freedesktop.Application as a D-Bus activatable application exports it.
-class FixtureApplication : public QObject {
+// org.freedesktop.Application as a D-Bus activatable application exports it; a silent one never answers.
+class FixtureApplication : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
 public:
+    explicit FixtureApplication(bool answers) : answers(answers) {}
+
+    const bool answers;
     int activations = 0;
 
 public slots:
-    void Activate(const QVariantMap&) { ++activations; }
+    void Activate(const QVariantMap&)
+    {
+        ++activations;
+        if (!answers)
+            setDelayedReply(true);
+    }
 };
 
 class TestXdgLaunch : public QObject {
@@ -183,10 +192,14 @@ void TestXdgLaunch::dbusActivation()
 
     QDBusConnection service = QDBusConnection::connectToBus(address, u"fixture service"_s);
     const auto disconnect = qScopeGuard([] { QDBusConnection::disconnectFromBus(u"fixture service"_s); });
-    FixtureApplication application;
+    FixtureApplication application(true);
     QVERIFY(service.registerObject(u"/org/example/Maps"_s, &application, QDBusConnection::ExportAllSlots));
     QVERIFY(service.registerService(u"org.example.Maps"_s));
     writeEntry(u"org.example.Maps"_s, "DBusActivatable=true\n");
+    FixtureApplication silent(false);
+    QVERIFY(service.registerObject(u"/org/example/Slow_Start"_s, &silent, QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerService(u"org.example.Slow-Start"_s));
+    writeEntry(u"org.example.Slow-Start"_s, "DBusActivatable=true\nExec=probe\n");
     // Not on the bus: the Exec line is used instead.
     writeEntry(u"org.example.Probe"_s, "DBusActivatable=true\nExec=probe\n");
     writeEntry(u"org.example.Gone"_s, "DBusActivatable=true\n");
@@ -197,6 +210,15 @@ void TestXdgLaunch::dbusActivation()
     QTRY_VERIFY(future.isFinished());
     QCOMPARE(future.result(), ActivationOutcome::launched());
     QCOMPARE(application.activations, 1);
+
+    // A service still starting when the wait ends: starting the Exec line too would run it twice.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"^failed to launch org.example.Slow-Start: D-Bus"_s));
+    future = activator.activateOrCycle(u"org.example.Slow-Start"_s, false);
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 2 * XdgLauncher::activationTimeoutMs);
+    QCOMPARE(future.result().kind, ActivationOutcome::Kind::failed);
+    QCOMPARE(silent.activations, 1);
+    QVERIFY(!QFileInfo::exists(probeOutput()));
 
     future = activator.activateOrCycle(u"org.example.Probe"_s, false);
     QTRY_VERIFY(future.isFinished());

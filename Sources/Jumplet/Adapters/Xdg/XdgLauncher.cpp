@@ -4,6 +4,7 @@
 #include "XdgApplication.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QProcess>
 #include <QVariantMap>
@@ -21,7 +22,7 @@ namespace {
 #if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
 // Before Qt 6.6 startDetached runs no child-process modifier, so the flag is set here, in our own process:
 // none of our descriptors is meant for a program we start. One another thread opens without close-on-exec
-// between this and the fork can still slip through; ours are opened close-on-exec.
+// between this and the fork can still slip through; Qt opens its own close-on-exec.
 void markDescriptorsCloseOnExec()
 {
     if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
@@ -55,33 +56,34 @@ ActivationOutcome XdgLauncher::launch(const QString& bundleIdentifier) const
     if (!application)
         return ActivationOutcome::failed(u"no application %1 is installed"_s.arg(bundleIdentifier));
     if (application->entry().boolean(u"DBusActivatable"_s)) {
-        const std::optional<QString> error = activateOverDBus(*application);
+        const std::optional<QDBusError> error = activateOverDBus(*application);
         if (!error)
             return ActivationOutcome::launched();
-        // Entries keep an Exec line for sessions without the service; without one the error is all there is.
-        if (application->entry().string(u"Exec"_s).isEmpty())
+        // Entries keep an Exec line for sessions without the service. A service that did not answer in time
+        // may still be starting, though, and starting the program as well would race it.
+        if (error->type() == QDBusError::NoReply || application->entry().string(u"Exec"_s).isEmpty())
             return ActivationOutcome::failed(
-                u"D-Bus activation of %1 failed: %2"_s.arg(bundleIdentifier, *error));
+                u"D-Bus activation of %1 failed: %2"_s.arg(bundleIdentifier, error->message()));
     }
     return startProgram(*application);
 }
 
-std::optional<QString> XdgLauncher::activateOverDBus(const XdgApplication& application) const
+std::optional<QDBusError> XdgLauncher::activateOverDBus(const XdgApplication& application) const
 {
     const QString address = m_environment.processEnvironment().value(u"DBUS_SESSION_BUS_ADDRESS"_s);
     if (address.isEmpty())
-        return u"there is no session bus"_s;
+        return QDBusError(QDBusError::Disconnected, u"there is no session bus"_s);
     // Named after the address, so every launch on the same bus shares one connection.
     QDBusConnection bus = QDBusConnection::connectToBus(address, u"XdgLauncher "_s + address);
     if (!bus.isConnected())
-        return bus.lastError().message();
+        return bus.lastError();
     QDBusMessage activate =
         QDBusMessage::createMethodCall(application.desktopId(), objectPath(application.desktopId()),
                                        u"org.freedesktop.Application"_s, u"Activate"_s);
     activate << QVariantMap();
     const QDBusMessage reply = bus.call(activate, QDBus::Block, activationTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage)
-        return reply.errorMessage();
+        return QDBusError(reply);
     return std::nullopt;
 }
 

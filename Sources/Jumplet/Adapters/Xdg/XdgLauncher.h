@@ -4,6 +4,8 @@
 
 #include "Model/ActivationOutcome.h"
 
+#include <QDBusError>
+
 #include <optional>
 
 class XdgApplication;
@@ -23,8 +25,8 @@ public:
     ActivationOutcome launch(const QString& bundleIdentifier) const;
 
 private:
-    // The D-Bus error when the activation did not happen.
-    std::optional<QString> activateOverDBus(const XdgApplication& application) const;
+    // The error when the activation did not happen.
+    std::optional<QDBusError> activateOverDBus(const XdgApplication& application) const;
     ActivationOutcome startProgram(const XdgApplication& application) const;
 
     XdgEnvironment m_environment;
