@@ -104,6 +104,7 @@ std::optional<QString> KWinAppActivatorAdapter::writeScript()
     if (!file.commit())
         return u"cannot write KWin's script: %1"_s.arg(file.errorString());
     m_scriptPath = file.fileName();
+    qCInfo(lcKWinAppActivatorAdapter).noquote() << "wrote the window-switching script to" << m_scriptPath;
     return std::nullopt;
 }
 

@@ -22,22 +22,20 @@ public:
 
     struct Choice {
         qint64 id = 0;
-        bool cycles = false; // another window of the application that was focused already
+        bool cycles = false; // another window than the focused one, which is the application's already
     };
 
     // Nothing when the reply is not a tree.
     static std::optional<SwayWindowTree> parse(const QByteArray& json);
-
-    // Most recently focused first, as each container's focus stack orders its children.
-    const QList<Window>& windows() const { return m_windows; }
 
     // The window to focus: the next one of the application by ascending id after the focused one, wrapping,
     // on the focused window's workspace unless allDesktops; else the application's most recent window.
     // Nothing when the application has no window.
     std::optional<Choice> windowToFocus(const AppIdentity& identity, bool allDesktops) const;
 
+private:
     static bool belongsTo(const Window& window, const AppIdentity& identity);
 
-private:
+    // Most recently focused first, as each container's focus stack orders its children.
     QList<Window> m_windows;
 };
