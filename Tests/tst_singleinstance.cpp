@@ -1,12 +1,18 @@
+#include "InstanceCommandHandler.h"
 #include "InstanceProtocol.h"
+#include "PortDoubles.h"
 #include "SingleInstance.h"
 
+#include "Model/KeyBinding.h"
+
 #include <QDir>
+#include <QJsonDocument>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +22,8 @@ Q_DECLARE_METATYPE(OptionalCommand)
 
 namespace {
 
-// Sends one line to the socket without blocking the event loop the primary answers on.
+// Sends one line to the socket and reads until the primary closes the connection, without blocking the event
+// loop the primary answers on.
 QByteArray exchange(const QString& socketPath, const QByteArray& line)
 {
     QLocalSocket socket;
@@ -29,7 +36,7 @@ QByteArray exchange(const QString& socketPath, const QByteArray& line)
     const bool answered = QTest::qWaitFor(
         [&] {
             answer += socket.readAll();
-            return answer.contains('\n') || socket.state() == QLocalSocket::UnconnectedState;
+            return socket.state() == QLocalSocket::UnconnectedState;
         },
         5000);
     return answered ? answer + socket.readAll() : QByteArray("no answer");
@@ -59,13 +66,36 @@ struct Sandbox {
         return environment;
     }
 
-    std::unique_ptr<QProcess> start() const
+    std::unique_ptr<QProcess> start(const QStringList& arguments = {},
+                                    QProcess::ProcessChannelMode channels = QProcess::MergedChannels) const
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment());
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(QStringLiteral(JUMPLET_BINARY), {});
+        process->setProcessChannelMode(channels);
+        process->start(QStringLiteral(JUMPLET_BINARY), arguments);
         return process;
+    }
+
+    // Starts the program as a command that talks to the running one and waits for it to end.
+    std::unique_ptr<QProcess> command(const QStringList& arguments) const
+    {
+        auto process = start(arguments, QProcess::SeparateChannels);
+        process->waitForFinished(15000);
+        return process;
+    }
+
+    bool writeBinding(PhysicalKeyCode keyCode, const QString& label, const QString& bundleIdentifier,
+                      const QString& appName) const
+    {
+        const KeyBinding binding{QUuid::createUuid(),
+                                 {keyCode, label},
+                                 bundleIdentifier,
+                                 appName,
+                                 QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone::utc()),
+                                 0};
+        QFile file(QDir(path(u"local/bindings"_s)).filePath(u"%1.json"_s.arg(keyCode)));
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(QJsonDocument(binding.toJson(KeyBinding::DateForm::iso8601)).toJson()) > 0;
     }
 };
 
@@ -97,41 +127,99 @@ private slots:
     {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<OptionalCommand>("command");
+        QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("error");
 
         QTest::newRow("show") << QByteArray("jumplet 1 show") << OptionalCommand(Command::show)
-                              << QByteArray();
+                              << QByteArray() << QByteArray();
         QTest::newRow("show with a carriage return")
-            << QByteArray("jumplet 1 show\r") << OptionalCommand(Command::show) << QByteArray();
-        QTest::newRow("unknown command")
-            << QByteArray("jumplet 1 jump") << OptionalCommand() << QByteArray("unknown command");
-        QTest::newRow("later version")
-            << QByteArray("jumplet 2 show") << OptionalCommand() << QByteArray("unsupported version");
-        QTest::newRow("version not a number")
-            << QByteArray("jumplet one show") << OptionalCommand() << QByteArray("unsupported version");
-        QTest::newRow("another product")
-            << QByteArray("other 1 show") << OptionalCommand() << QByteArray("malformed request");
-        QTest::newRow("empty") << QByteArray() << OptionalCommand() << QByteArray("malformed request");
-        QTest::newRow("arguments to show")
-            << QByteArray("jumplet 1 show now") << OptionalCommand() << QByteArray("unexpected arguments");
+            << QByteArray("jumplet 1 show\r") << OptionalCommand(Command::show) << QByteArray()
+            << QByteArray();
+        QTest::newRow("jump by caption") << QByteArray("jumplet 1 jump J") << OptionalCommand(Command::jump)
+                                         << QByteArray("J") << QByteArray();
+        QTest::newRow("jump by a caption outside ASCII")
+            << QByteArray("jumplet 1 jump \xc3\x89") << OptionalCommand(Command::jump)
+            << QByteArray("\xc3\x89") << QByteArray();
+        QTest::newRow("jump by key code") << QByteArray("jumplet 1 jump 38") << OptionalCommand(Command::jump)
+                                          << QByteArray("38") << QByteArray();
+        QTest::newRow("list") << QByteArray("jumplet 1 list") << OptionalCommand(Command::list)
+                              << QByteArray() << QByteArray();
+        QTest::newRow("unknown command") << QByteArray("jumplet 1 dance") << OptionalCommand() << QByteArray()
+                                         << QByteArray("unknown command");
+        QTest::newRow("later version") << QByteArray("jumplet 2 show") << OptionalCommand() << QByteArray()
+                                       << QByteArray("unsupported version");
+        QTest::newRow("version not a number") << QByteArray("jumplet one show") << OptionalCommand()
+                                              << QByteArray() << QByteArray("unsupported version");
+        QTest::newRow("another product") << QByteArray("other 1 show") << OptionalCommand() << QByteArray()
+                                         << QByteArray("malformed request");
+        QTest::newRow("empty") << QByteArray() << OptionalCommand() << QByteArray()
+                               << QByteArray("malformed request");
+        QTest::newRow("arguments to show") << QByteArray("jumplet 1 show now") << OptionalCommand()
+                                           << QByteArray() << QByteArray("unexpected arguments");
+        QTest::newRow("arguments to list") << QByteArray("jumplet 1 list all") << OptionalCommand()
+                                           << QByteArray() << QByteArray("unexpected arguments");
+        QTest::newRow("jump without a key") << QByteArray("jumplet 1 jump") << OptionalCommand()
+                                            << QByteArray() << QByteArray("unexpected arguments");
+        QTest::newRow("jump with two keys") << QByteArray("jumplet 1 jump J K") << OptionalCommand()
+                                            << QByteArray() << QByteArray("unexpected arguments");
+        QTest::newRow("jump with an empty key") << QByteArray("jumplet 1 jump  J") << OptionalCommand()
+                                                << QByteArray() << QByteArray("unexpected arguments");
+        QTest::newRow("key with a control character")
+            << QByteArray("jumplet 1 jump J\x1b[2J") << OptionalCommand() << QByteArray()
+            << QByteArray("malformed key");
+        QTest::newRow("key that is not UTF-8") << QByteArray("jumplet 1 jump \xff\xfe") << OptionalCommand()
+                                               << QByteArray() << QByteArray("malformed key");
+        QTest::newRow("key too long")
+            << "jumplet 1 jump " + QByteArray(InstanceProtocol::maximumKeyLength + 1, 'K')
+            << OptionalCommand() << QByteArray() << QByteArray("malformed key");
     }
 
     void requestLines()
     {
         QFETCH(QByteArray, line);
         QFETCH(OptionalCommand, command);
+        QFETCH(QByteArray, key);
         QFETCH(QByteArray, error);
 
         const InstanceProtocol::Request request = InstanceProtocol::parse(line);
         QCOMPARE(request.command, command);
+        QCOMPARE(request.key, key);
         QCOMPARE(request.error, error);
     }
 
     void requestLineRoundTrips()
     {
-        const QByteArray line = InstanceProtocol::requestLine(Command::show);
-        QCOMPARE(line, QByteArray("jumplet 1 show\n"));
-        QCOMPARE(InstanceProtocol::parse(line.chopped(1)).command, OptionalCommand(Command::show));
+        QCOMPARE(InstanceProtocol::requestLine(Command::show), QByteArray("jumplet 1 show\n"));
+        const QByteArray jump = InstanceProtocol::requestLine(Command::jump, "J");
+        QCOMPARE(jump, QByteArray("jumplet 1 jump J\n"));
+        QCOMPARE(InstanceProtocol::parse(jump.chopped(1)).key, QByteArray("J"));
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QList<QByteArray>>("lines");
+
+        QTest::newRow("ok") << QByteArray("ok\n") << QByteArray() << QList<QByteArray>();
+        QTest::newRow("ok with lines") << QByteArray("ok\nJ\tJulia\tjulia\nK\tKate\tkate\n") << QByteArray()
+                                       << QList<QByteArray>{"J\tJulia\tjulia", "K\tKate\tkate"};
+        QTest::newRow("error") << QByteArray("error the key Q is not bound\n")
+                               << QByteArray("the key Q is not bound") << QList<QByteArray>();
+        QTest::newRow("nothing") << QByteArray() << QByteArray("no answer") << QList<QByteArray>();
+        QTest::newRow("something else")
+            << QByteArray("HTTP/1.1 200 OK\n") << QByteArray("unexpected answer") << QList<QByteArray>();
+    }
+
+    void answers()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, error);
+        QFETCH(QList<QByteArray>, lines);
+
+        const InstanceProtocol::Answer answer = InstanceProtocol::parseAnswer(text);
+        QCOMPARE(answer.error, error);
+        QCOMPARE(answer.lines, lines);
     }
 
     void primaryAnswersEachRequest_data()
@@ -141,7 +229,10 @@ private slots:
         QTest::addColumn<int>("commands");
 
         QTest::newRow("show") << QByteArray("jumplet 1 show\n") << QByteArray("ok\n") << 1;
-        QTest::newRow("unknown") << QByteArray("jumplet 1 list\n") << QByteArray("error unknown command\n")
+        QTest::newRow("list") << QByteArray("jumplet 1 list\n") << QByteArray("ok\nJ\tJulia\tjulia\n") << 1;
+        QTest::newRow("refused by the responder")
+            << QByteArray("jumplet 1 jump Q\n") << QByteArray("error the key Q is not bound\n") << 1;
+        QTest::newRow("unknown") << QByteArray("jumplet 1 dance\n") << QByteArray("error unknown command\n")
                                  << 0;
         QTest::newRow("too long without a line end")
             << QByteArray(InstanceProtocol::maximumLineLength + 1, 'x')
@@ -157,10 +248,44 @@ private slots:
         QTemporaryDir dir;
         SingleInstance primary(dir.path());
         QVERIFY(primary.becomePrimary());
-        QSignalSpy received(&primary, &SingleInstance::commandReceived);
+        int received = 0;
+        primary.setResponder(
+            [&received](const InstanceProtocol::Request& request) -> InstanceProtocol::Answer {
+                ++received;
+                if (request.command == Command::list)
+                    return {{}, {"J\tJulia\tjulia"}};
+                if (request.command == Command::jump)
+                    return {"the key " + request.key + " is not bound", {}};
+                return {};
+            });
 
         QCOMPARE(exchange(primary.socketPath(), line), answer);
-        QCOMPARE(received.size(), commands);
+        QCOMPARE(received, commands);
+    }
+
+    // A jump by caption or key code goes the chord's way and is counted; a listing never breaks a line.
+    void commandsActOnTheModel()
+    {
+        ModelHarness harness;
+        AppModel& model = harness.build();
+        model.setBinding({38, u"J"_s}, {u"com.example.julia"_s, u"Julia\nNightly"_s, {}});
+        bool shown = false;
+        InstanceCommandHandler handler(model, [&shown] { shown = true; });
+        const auto answer = [&handler](const QByteArray& line) {
+            return handler.answer(InstanceProtocol::parse(line));
+        };
+
+        QCOMPARE(answer("jumplet 1 list").lines, QList<QByteArray>{"J\tJulia Nightly\tcom.example.julia"});
+        QCOMPARE(answer("jumplet 1 jump j").error, QByteArray());
+        QCOMPARE(answer("jumplet 1 jump 38").error, QByteArray());
+        QCOMPARE(answer("jumplet 1 jump Q").error, QByteArray("the key Q is not bound"));
+        QCOMPARE(answer("jumplet 1 jump 12").error, QByteArray("the key 12 is not bound"));
+        QTRY_COMPARE(model.bindings().value(0).jumps, 2);
+        QCOMPARE(harness.activator->requests.size(), 2);
+        QCOMPARE(harness.activator->requests.at(0).first, u"com.example.julia"_s);
+
+        QCOMPARE(answer("jumplet 1 show").error, QByteArray());
+        QVERIFY(shown);
     }
 
     void secondInstanceFindsTheLockHeld()
@@ -226,6 +351,35 @@ private slots:
         QCOMPARE(fourth->exitCode(), 0);
         QVERIFY2(waitForOutput(*third, thirdOutput, "command received: show"), thirdOutput.constData());
         stop(*third);
+    }
+
+    // The commands for other compositors and for people's own shortcuts, through the running program.
+    void jumpAndListReachTheRunningInstance()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.writeBinding(38, u"J"_s, u"com.example.julia"_s, u"Julia"_s));
+
+        auto alone = sandbox.command({u"--list"_s});
+        QCOMPARE(alone->exitCode(), 1);
+        QVERIFY(alone->readAllStandardError().contains("Jumplet is not running"));
+
+        auto first = sandbox.start();
+        QByteArray output;
+        QVERIFY2(waitForOutput(*first, output, "listening on"), output.constData());
+
+        auto list = sandbox.command({u"--list"_s});
+        QCOMPARE(list->exitCode(), 0);
+        QCOMPARE(list->readAllStandardOutput(), QByteArray("J\tJulia\tcom.example.julia\n"));
+
+        // This desktop has no application switching yet, so the jump reaches the activator and fails there.
+        auto jump = sandbox.command({u"--jump"_s, u"j"_s});
+        QCOMPARE(jump->exitCode(), 0);
+        QVERIFY2(waitForOutput(*first, output, "could not activate com.example.julia"), output.constData());
+
+        auto unbound = sandbox.command({u"--jump"_s, u"Q"_s});
+        QCOMPARE(unbound->exitCode(), 1);
+        QCOMPARE(unbound->readAllStandardError(), QByteArray("Jumplet: the key Q is not bound\n"));
+        stop(*first);
     }
 
     // A signal from a logout or a terminal quits in order: the lock is released, not left for the next start.

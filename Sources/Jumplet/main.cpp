@@ -2,6 +2,7 @@
 #include "AppCopy.h"
 #include "AppDelegate.h"
 #include "AppModelFactory.h"
+#include "InstanceCommandHandler.h"
 #include "Locations.h"
 #include "PlatformAdapterFactory.h"
 #include "QuitOnTerminationSignals.h"
@@ -39,15 +40,41 @@ int main(int argc, char* argv[])
     // Read by the model from the command line itself.
     parser.addOption({u"onboarding"_s, u"Show the onboarding again."_s});
     parser.addOption({u"whats-new"_s, u"Highlight What's New."_s});
+    const QCommandLineOption jump(
+        u"jump"_s, u"Ask the running Jumplet to jump as hyper and this key would, by caption or key code."_s,
+        u"key"_s);
+    parser.addOption(jump);
+    const QCommandLineOption list(u"list"_s, u"Print the running Jumplet's bindings, one per line."_s);
+    parser.addOption(list);
     parser.process(application);
 
     SingleInstance instance;
+    if (parser.isSet(jump) || parser.isSet(list)) {
+        if (instance.becomePrimary()) {
+            std::fputs("Jumplet is not running.\n", stderr);
+            return 1;
+        }
+        const InstanceProtocol::Answer answer = instance.sendToPrimary(
+            parser.isSet(jump)
+                ? InstanceProtocol::requestLine(InstanceProtocol::Command::jump, parser.value(jump).toUtf8())
+                : InstanceProtocol::requestLine(InstanceProtocol::Command::list));
+        if (!answer.error.isEmpty()) {
+            std::fprintf(stderr, "Jumplet: %s\n", answer.error.constData());
+            return 1;
+        }
+        for (const QByteArray& line : answer.lines)
+            std::fprintf(stdout, "%s\n", line.constData());
+        return 0;
+    }
     if (!instance.becomePrimary()) {
-        if (instance.sendToPrimary(InstanceProtocol::Command::show)) {
+        const InstanceProtocol::Answer answer =
+            instance.sendToPrimary(InstanceProtocol::requestLine(InstanceProtocol::Command::show));
+        if (answer.error.isEmpty()) {
             std::fputs("Jumplet is already running: its window is shown.\n", stdout);
             return 0;
         }
-        std::fprintf(stderr, "Jumplet cannot start: %s\n", qPrintable(instance.error()));
+        std::fprintf(stderr, "Jumplet cannot start: %s; %s\n", qPrintable(instance.error()),
+                     answer.error.constData());
         return 1;
     }
 
@@ -71,14 +98,9 @@ int main(int argc, char* argv[])
     AppDelegate delegate(
         std::move(model), defaults,
         AppDelegate::Options{parser.isSet(simulated), &QSystemTrayIcon::isSystemTrayAvailable});
-    QObject::connect(&instance, &SingleInstance::commandReceived, &delegate,
-                     [&delegate](InstanceProtocol::Command command) {
-                         switch (command) {
-                         case InstanceProtocol::Command::show:
-                             delegate.showMainWindow();
-                             break;
-                         }
-                     });
+    InstanceCommandHandler commands(delegate.model(), [&delegate] { delegate.showMainWindow(); });
+    instance.setResponder(
+        [&commands](const InstanceProtocol::Request& request) { return commands.answer(request); });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
     delegate.launch();
     return QApplication::exec();

@@ -122,18 +122,19 @@ void SingleInstance::answer(QLocalSocket* socket, QByteArray& buffer)
     const QByteArray line = buffer.left(end).trimmed();
     buffer.clear();
     const InstanceProtocol::Request request = InstanceProtocol::parse(line);
-    socket->write(request.command ? InstanceProtocol::okLine() : InstanceProtocol::errorLine(request.error));
-    socket->disconnectFromServer();
-    if (request.command) {
-        qCInfo(lcSingleInstance).noquote()
-            << "command received:" << QString::fromUtf8(line.split(' ').last());
-        emit commandReceived(*request.command);
-    } else {
+    if (!request.command) {
         qCInfo(lcSingleInstance).noquote() << "refused a request:" << QString::fromUtf8(request.error);
+        socket->write(InstanceProtocol::errorLine(request.error));
+        socket->disconnectFromServer();
+        return;
     }
+    qCInfo(lcSingleInstance).noquote() << "command received:" << QString::fromUtf8(line.split(' ').at(2));
+    const InstanceProtocol::Answer answer = m_responder ? m_responder(request) : InstanceProtocol::Answer{};
+    socket->write(InstanceProtocol::answerText(answer));
+    socket->disconnectFromServer();
 }
 
-bool SingleInstance::sendToPrimary(InstanceProtocol::Command command, int timeoutMs)
+InstanceProtocol::Answer SingleInstance::sendToPrimary(const QByteArray& requestLine, int timeoutMs)
 {
     // The first Jumplet may hold the lock and not listen yet: it is still starting.
     const QDeadlineTimer deadline(timeoutMs);
@@ -142,20 +143,21 @@ bool SingleInstance::sendToPrimary(InstanceProtocol::Command command, int timeou
         socket.connectToServer(socketPath());
         if (socket.waitForConnected(int(deadline.remainingTime())))
             break;
-        if (deadline.hasExpired()) {
-            m_error = u"no answer on %1: %2"_s.arg(socketPath(), socket.errorString());
-            return false;
-        }
+        if (deadline.hasExpired())
+            return {u"no answer on %1: %2"_s.arg(socketPath(), socket.errorString()).toUtf8(), {}};
         QThread::msleep(50);
     }
-    socket.write(InstanceProtocol::requestLine(command));
-    QByteArray answerLine;
-    while (!answerLine.contains('\n') && socket.waitForReadyRead(int(deadline.remainingTime())))
-        answerLine += socket.readAll();
-    if (!InstanceProtocol::isOk(answerLine)) {
-        m_error = answerLine.isEmpty() ? u"no answer on %1"_s.arg(socketPath())
-                                       : QString::fromUtf8(answerLine.trimmed());
-        return false;
-    }
-    return true;
+    socket.write(requestLine);
+    // The running Jumplet answers and closes the connection.
+    QByteArray answer;
+    while (socket.state() == QLocalSocket::ConnectedState &&
+           answer.size() <= InstanceProtocol::maximumAnswerLength &&
+           socket.waitForReadyRead(int(deadline.remainingTime())))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    if (answer.isEmpty())
+        return {u"no answer on %1"_s.arg(socketPath()).toUtf8(), {}};
+    if (answer.size() > InstanceProtocol::maximumAnswerLength)
+        return {QByteArrayLiteral("the answer is too long"), {}};
+    return InstanceProtocol::parseAnswer(answer);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -30,15 +31,17 @@ public:
     bool becomePrimary();
     QString error() const { return m_error; }
 
-    // Sends a command to the Jumplet that holds the lock, waiting up to timeoutMs for it to start listening
-    // and answer; true when it answered "ok".
-    bool sendToPrimary(InstanceProtocol::Command command, int timeoutMs = 3000);
+    // Carries out an accepted request on the main thread and says what to answer; without one, every
+    // accepted request is answered "ok".
+    using Responder = std::function<InstanceProtocol::Answer(const InstanceProtocol::Request&)>;
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
+
+    // Sends a request line to the Jumplet that holds the lock, waiting up to timeoutMs for it to start
+    // listening and answer; a failure to reach it is an answer with an error too.
+    InstanceProtocol::Answer sendToPrimary(const QByteArray& requestLine, int timeoutMs = 3000);
 
     QString lockFilePath() const;
     QString socketPath() const;
-
-signals:
-    void commandReceived(InstanceProtocol::Command command);
 
 private:
     bool takeOverUnreadableLock(QLockFile& lock);
@@ -50,4 +53,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     QString m_error;
+    Responder m_responder;
 };

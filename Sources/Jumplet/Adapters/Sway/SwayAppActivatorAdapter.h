@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Ports/AppActivatorPort.h"
+#include "Xdg/AppIdentity.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// Jumps on sway and i3 over their IPC socket: reads the layout tree, then launches the application, focuses
+// its most recent window, or focuses its next window when one of its windows has the focus already.
+class SwayAppActivatorAdapter : public QObject, public AppActivatorPort {
+    Q_OBJECT
+
+public:
+    using Identify = std::function<std::optional<AppIdentity>(const QString& bundleIdentifier)>;
+    // Called on the main thread when the application has no window; answers launched or failed.
+    using Launch = std::function<ActivationOutcome(const QString& bundleIdentifier)>;
+
+    // The IPC exchange of one jump is bounded by this.
+    static constexpr int timeoutMs = 1000;
+
+    SwayAppActivatorAdapter(const QString& socketPath, Identify identify, Launch launch,
+                            QObject* parent = nullptr);
+
+    // The socket sway (SWAYSOCK) or i3 (I3SOCK) announces to the session; nothing in other sessions.
+    static std::optional<QString> socketFromEnvironment();
+
+    QFuture<ActivationOutcome> activateOrCycle(const QString& bundleIdentifier, bool allDesktops) override;
+
+private:
+    QString m_socketPath;
+    Identify m_identify;
+    Launch m_launch;
+};

@@ -1,0 +1,277 @@
+#include "KWin/KWinAppActivatorAdapter.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using Kind = ActivationOutcome::Kind;
+
+namespace {
+
+const AppIdentity dolphin{u"org.kde.dolphin"_s, u"dolphin"_s, u"dolphin"_s};
+
+} // namespace
+
+// A loaded script of the fake KWin: run plays what the real script would send back.
+class FakeScript : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.kwin.Script")
+
+public:
+    std::function<void()> play;
+
+public slots:
+    void run() { play(); }
+};
+
+// KWin's scripting interface as far as the adapter uses it: records each script it is asked to load and,
+// when the script runs, fetches the request from the script's endpoint and gives the prepared answer.
+class FakeKWin : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.kwin.Scripting")
+
+public:
+    QDBusConnection bus;
+    bool plasma5Paths = false;
+    QString answerKind;
+    QString answerReason;
+    QStringList loadedPaths;
+    QStringList scripts;
+    QList<QStringList> requests;
+
+    explicit FakeKWin(const QDBusConnection& connection) : bus(connection)
+    {
+        bus.registerObject(u"/Scripting"_s, this, QDBusConnection::ExportAllSlots);
+        bus.registerService(u"org.kde.KWin"_s);
+    }
+
+public slots:
+    int loadScript(const QString& path, const QString& plugin)
+    {
+        if (isLoaded)
+            return -1;
+        isLoaded = true;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || plugin.isEmpty())
+            return -1;
+        loadedPaths.append(path);
+        scripts.append(QString::fromUtf8(file.readAll()));
+        const int id = int(scripts.size());
+        auto* script = new FakeScript;
+        script->setParent(this);
+        script->play = [this, text = scripts.last()] { play(text); };
+        bus.registerObject(plasma5Paths ? u"/%1"_s.arg(id) : u"/Scripting/Script%1"_s.arg(id), script,
+                           QDBusConnection::ExportAllSlots);
+        return id;
+    }
+
+    bool unloadScript(const QString&) { return std::exchange(isLoaded, false); }
+
+private:
+    void play(const QString& script)
+    {
+        static const QRegularExpression endpoint(
+            u"service = \"([^\"]*)\", path = \"([^\"]*)\", iface = \"([^\"]*)\""_s);
+        const QRegularExpressionMatch match = endpoint.match(script);
+        const auto call = [this, match](const QString& method) {
+            return QDBusMessage::createMethodCall(match.captured(1), match.captured(2), match.captured(3),
+                                                  method);
+        };
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call(u"request"_s)), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, call] {
+            watcher->deleteLater();
+            requests.append(watcher->reply().arguments().value(0).toStringList());
+            if (!answerKind.isEmpty())
+                bus.asyncCall(call(u"answer"_s) << answerKind << answerReason);
+        });
+    }
+
+    bool isLoaded = false;
+};
+
+class TestKWinAppActivator : public QObject {
+    Q_OBJECT
+
+    QProcess daemon;
+    QString address;
+    int connections = 0;
+
+    QDBusConnection connect()
+    {
+        return QDBusConnection::connectToBus(address, u"connection%1"_s.arg(++connections));
+    }
+
+    struct Jump {
+        ActivationOutcome outcome;
+        QStringList launched;
+    };
+
+    static Jump jump(KWinAppActivatorAdapter& adapter, QStringList& launched, bool allDesktops = false)
+    {
+        QFuture<ActivationOutcome> future = adapter.activateOrCycle(dolphin.desktopId, allDesktops);
+        if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 10000))
+            return {ActivationOutcome::failed(u"the test gave up waiting"_s), launched};
+        return {future.result(), launched};
+    }
+
+    static std::unique_ptr<KWinAppActivatorAdapter> makeAdapter(const QDBusConnection& bus,
+                                                                const QString& runtime, QStringList& launched)
+    {
+        return std::make_unique<KWinAppActivatorAdapter>(
+            bus, runtime,
+            [](const QString& id) { return id == dolphin.desktopId ? std::optional(dolphin) : std::nullopt; },
+            [&launched](const QString& id) {
+                launched.append(id);
+                return ActivationOutcome::launched();
+            });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString program = QStandardPaths::findExecutable(u"dbus-daemon"_s);
+        if (program.isEmpty())
+            QSKIP("dbus-daemon is not installed (Debian package dbus-daemon)");
+        daemon.start(program, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
+        QVERIFY(QTest::qWaitFor([this] { return daemon.canReadLine(); }, 10000));
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        QVERIFY(!address.isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        daemon.kill();
+        daemon.waitForFinished(5000);
+    }
+
+    // Each test's fake KWin leaves the bus with its connection, so the next one can take the name.
+    void cleanup()
+    {
+        for (; connections > 0; --connections)
+            QDBusConnection::disconnectFromBus(u"connection%1"_s.arg(connections));
+    }
+
+    void answersBecomeOutcomes_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("allDesktops");
+        QTest::addColumn<bool>("plasma5Paths");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("failure");
+
+        QTest::newRow("activated") << u"activated"_s << QString() << false << false << Kind::activated
+                                   << QString();
+        QTest::newRow("cycled across desktops")
+            << u"cycled"_s << QString() << true << false << Kind::cycledToNextWindow << QString();
+        QTest::newRow("no window launches")
+            << u"none"_s << QString() << false << false << Kind::launched << QString();
+        QTest::newRow("script error") << u"failed"_s << u"TypeError: workspace.windowList is not a function"_s
+                                      << false << false << Kind::failed << u"TypeError"_s;
+        QTest::newRow("unknown answer")
+            << u"raised"_s << QString() << false << false << Kind::failed << u"unknown answer"_s;
+        QTest::newRow("Plasma 5 object paths")
+            << u"activated"_s << QString() << false << true << Kind::activated << QString();
+    }
+
+    void answersBecomeOutcomes()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, reason);
+        QFETCH(bool, allDesktops);
+        QFETCH(bool, plasma5Paths);
+        QFETCH(Kind, kind);
+        QFETCH(QString, failure);
+
+        FakeKWin kwin(connect());
+        kwin.plasma5Paths = plasma5Paths;
+        kwin.answerKind = answer;
+        kwin.answerReason = reason;
+        QTemporaryDir runtime;
+        QStringList launched;
+        auto adapter = makeAdapter(connect(), runtime.path(), launched);
+
+        const Jump result = jump(*adapter, launched, allDesktops);
+
+        QCOMPARE(result.outcome.kind, kind);
+        QVERIFY2(result.outcome.reason.contains(failure), qPrintable(result.outcome.reason));
+        QCOMPARE(kwin.requests, (QList<QStringList>{{dolphin.desktopId, dolphin.startupWmClass,
+                                                     dolphin.executable, allDesktops ? u"1"_s : u"0"_s}}));
+        QCOMPARE(result.launched, kind == Kind::launched ? QStringList{dolphin.desktopId} : QStringList());
+    }
+
+    // KWin runs whatever the file says: it lies in a folder only the user can enter, and is written once.
+    void scriptIsPrivateAndReused()
+    {
+        FakeKWin kwin(connect());
+        kwin.answerKind = u"activated"_s;
+        QTemporaryDir runtime;
+        QStringList launched;
+        auto adapter = makeAdapter(connect(), runtime.path(), launched);
+
+        QCOMPARE(jump(*adapter, launched).outcome.kind, Kind::activated);
+        const QFileInfo written(kwin.loadedPaths.value(0));
+        const QDateTime writtenAt = written.lastModified();
+        QCOMPARE(jump(*adapter, launched).outcome.kind, Kind::activated);
+
+        QCOMPARE(kwin.loadedPaths.size(), 2);
+        QCOMPARE(kwin.loadedPaths.at(1), written.filePath());
+        QCOMPARE(QFileInfo(written.filePath()).lastModified(), writtenAt);
+        QVERIFY(written.filePath().startsWith(runtime.path()));
+        QCOMPARE(QFileInfo(written.path()).permissions() &
+                     ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(kwin.scripts.at(0).contains(u"desktopFileName"_s));
+    }
+
+    // Another program on the bus can neither read the pending jump nor answer in KWin's place.
+    void onlyKWinReachesTheEndpoint()
+    {
+        FakeKWin kwin(connect()); // answers nothing, so the jump stays pending
+        QTemporaryDir runtime;
+        QStringList launched;
+        QDBusConnection bus = connect();
+        auto adapter = makeAdapter(bus, runtime.path(), launched);
+        QFuture<ActivationOutcome> future = adapter->activateOrCycle(dolphin.desktopId, false);
+        QTRY_COMPARE(kwin.requests.size(), 1);
+
+        QDBusConnection intruder = connect();
+        for (const QString& method : {u"request"_s, u"answer"_s}) {
+            QDBusMessage call = QDBusMessage::createMethodCall(bus.baseService(), u"/KWinActivator"_s,
+                                                               u"jumplet.KWinActivator"_s, method);
+            if (method == u"answer"_s)
+                call << u"activated"_s << QString();
+            const QDBusPendingCall reply = intruder.asyncCall(call);
+            QTRY_VERIFY(reply.isFinished());
+            QCOMPARE(reply.error().name(), u"org.freedesktop.DBus.Error.AccessDenied"_s);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 10000);
+        QCOMPARE(future.result().kind, Kind::failed);
+        QVERIFY(future.result().reason.contains(u"did not answer"_s));
+    }
+
+    void withoutKWinFails()
+    {
+        QTemporaryDir runtime;
+        QStringList launched;
+        auto adapter = makeAdapter(connect(), runtime.path(), launched);
+
+        const Jump result = jump(*adapter, launched);
+
+        QCOMPARE(result.outcome.kind, Kind::failed);
+        QVERIFY2(result.outcome.reason.contains(u"did not load"_s), qPrintable(result.outcome.reason));
+        QVERIFY(result.launched.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestKWinAppActivator)
+#include "tst_kwinappactivator.moc"
