@@ -1,7 +1,6 @@
 #include "AppModelFactory.h"
 #include "PlatformAdapterFactory.h"
 #include "Storage/InMemoryUserDefaults.h"
-#include "Unavailable/UnavailableAppActivator.h"
 
 #include <QFuture>
 #include <QTemporaryDir>
@@ -51,14 +50,16 @@ private slots:
         model->stopSecureInputWatch();
     }
 
-    void desktopJumpsSayWhySwitchingIsMissing()
+    // Without sway, i3 or KWin here, jumps launch the desktop entry; one that no entry has fails with why.
+    void desktopJumpToAnUnknownApplicationFails()
     {
         PlatformAdapterFactory factory(Kind::desktop);
         PlatformAdapters adapters = factory.make();
         QFuture<ActivationOutcome> outcome =
-            adapters.activator->activateOrCycle(u"org.gnome.Nautilus"_s, false);
-        QCOMPARE(outcome.result(), ActivationOutcome::failed(UnavailableAppActivator::reason()));
-        QVERIFY(adapters.installedApps->installedApplications().isEmpty());
+            adapters.activator->activateOrCycle(u"org.example.NoSuchApplication"_s, false);
+        QTRY_VERIFY(outcome.isFinished());
+        QVERIFY(!outcome.result().isSuccess());
+        QVERIFY(!outcome.result().reason.isEmpty());
     }
 };
 

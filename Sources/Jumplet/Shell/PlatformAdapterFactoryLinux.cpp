@@ -6,20 +6,63 @@
 #include "Evdev/EvdevCapsLockRemapper.h"
 #include "Evdev/EvdevHyperKeyEngine.h"
 #include "Evdev/LinuxInputSystem.h"
+#include "KWin/KWinAppActivatorAdapter.h"
 #include "QProcessRunner.h"
+#include "Sway/SwayAppActivatorAdapter.h"
 #include "Udev/DevicePermissionsAdapter.h"
-#include "Unavailable/UnavailableAppActivator.h"
-#include "Unavailable/UnavailableInstalledApps.h"
+#include "Xdg/LaunchOnlyAppActivator.h"
+#include "Xdg/XdgAppCatalogAdapter.h"
+#include "Xdg/XdgLauncher.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QLoggingCategory>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcPlatformAdapters, "PlatformAdapterFactory")
+
+namespace {
+
+// The one way this session lets Jumplet raise and cycle windows. Where no protocol allows it (GNOME on
+// Wayland), launching the entry again raises most single-instance applications.
+std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCatalogAdapter>& catalogue,
+                                                const XdgLauncher& launcher)
+{
+    const auto identify = [catalogue](const QString& bundleIdentifier) {
+        return catalogue->identity(bundleIdentifier);
+    };
+    const auto launch = [launcher](const QString& bundleIdentifier) {
+        return launcher.launch(bundleIdentifier);
+    };
+
+    if (const std::optional<QString> socket = SwayAppActivatorAdapter::socketFromEnvironment()) {
+        qCInfo(lcPlatformAdapters, "switching windows through the sway or i3 IPC socket");
+        return std::make_unique<SwayAppActivatorAdapter>(*socket, identify, launch);
+    }
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (KWinAppActivatorAdapter::isKWinRunning(bus)) {
+        qCInfo(lcPlatformAdapters, "switching windows through KWin scripting");
+        return std::make_unique<KWinAppActivatorAdapter>(
+            bus, QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), identify, launch);
+    }
+    qCInfo(lcPlatformAdapters,
+           "this desktop lets no program raise another's windows: jumps launch the entry");
+    return std::make_unique<LaunchOnlyAppActivator>(launcher);
+}
+
+} // namespace
 
 PlatformAdapters PlatformAdapterFactory::makeDesktop()
 {
-    QHash<QString, QString> environment;
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    QHash<QString, QString> environment;
     for (const QString& name : system.keys())
         environment.insert(name, system.value(name));
+
+    const XdgEnvironment xdg(system);
+    auto catalogue = std::make_shared<XdgAppCatalogAdapter>(xdg);
+    std::unique_ptr<AppActivatorPort> activator = makeActivator(catalogue, XdgLauncher(xdg));
 
     // Reading the keyboard options runs small tools on the main thread: they must not hold it long.
     m_processRunner = std::make_unique<QProcessRunner>(std::chrono::seconds(2));
@@ -30,10 +73,7 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
     DevicePermissionsAdapter::Paths paths;
     paths.installer = DevicePermissionsAdapter::findInstaller(QCoreApplication::applicationDirPath());
 
-    return PlatformAdapters{std::make_shared<UnavailableInstalledApps>(),
-                            std::make_unique<UnavailableAppActivator>(),
-                            std::make_unique<DevicePermissionsAdapter>(paths),
-                            std::move(remapper),
-                            std::move(engine),
-                            std::make_shared<DesktopSystemValues>()};
+    return PlatformAdapters{
+        std::move(catalogue), std::move(activator), std::make_unique<DevicePermissionsAdapter>(paths),
+        std::move(remapper),  std::move(engine),    std::make_shared<DesktopSystemValues>()};
 }
