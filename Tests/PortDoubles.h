@@ -107,6 +107,8 @@ public:
         return promise->future();
     }
 
+    bool raisesWindows() const override { return raises; }
+
     void releaseAll()
     {
         for (auto& [promise, outcome] : held) {
@@ -120,6 +122,7 @@ public:
     bool holdsOutcomes = false;
     QList<std::pair<QString, bool>> requests;
     QList<std::pair<std::shared_ptr<QPromise<ActivationOutcome>>, ActivationOutcome>> held;
+    bool raises = true;
 };
 
 class FakePermissions : public PermissionsPort {

@@ -147,7 +147,7 @@ private slots:
             SetupIssue::menuKeyShadowed(u"Mail"_s), SetupIssue::hyperKeyOff(),
             SetupIssue::accessibilityMissing(),     SetupIssue::capsLockRemappedBySystem(),
             SetupIssue::nextWindowShortcutOff(),    SetupIssue::secureInputBlocked(),
-            SetupIssue::trayUnavailable()};
+            SetupIssue::trayUnavailable(),          SetupIssue::windowsNotRaised()};
         QSet<QString> texts;
         for (const SetupIssue& issue : issues) {
             const QString title = AppCopy::Dashboard::issueTitle(issue);

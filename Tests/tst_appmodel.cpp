@@ -331,6 +331,15 @@ private slots:
         QCOMPARE(model.setupIssues(), issues);
     }
 
+    void desktopThatCannotRaiseWindowsIsASetupIssue()
+    {
+        ModelHarness h;
+        AppModel& model = h.build();
+        QVERIFY(!model.setupIssues().contains(SetupIssue::windowsNotRaised()));
+        h.activator->raises = false;
+        QCOMPARE(model.setupIssues().last(), SetupIssue::windowsNotRaised());
+    }
+
     void refreshNotifiesOnlyOnChange()
     {
         ModelHarness h;

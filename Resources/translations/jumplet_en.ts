@@ -163,6 +163,14 @@
         <source>Jumplet keeps working, but its icon has nowhere to go, so this window opens each time Jumplet starts. On GNOME, the AppIndicator extension adds a tray.</source>
         <translation>Jumplet keeps working, but its icon has nowhere to go, so this window opens each time Jumplet starts. On GNOME, the AppIndicator extension adds a tray.</translation>
     </message>
+    <message id="dashboard.issue.launchOnly">
+        <source>Jumps open applications but cannot switch windows here</source>
+        <translation>Jumps open applications but cannot switch windows here</translation>
+    </message>
+    <message id="dashboard.issue.launchOnly.detail">
+        <source>This desktop lets no program bring another's windows forward, so a jump starts the application again, which brings most applications to the front. Cycling through windows works on sway, i3, KDE Plasma and X11 sessions.</source>
+        <translation>This desktop lets no program bring another's windows forward, so a jump starts the application again, which brings most applications to the front. Cycling through windows works on sway, i3, KDE Plasma and X11 sessions.</translation>
+    </message>
     <message id="dashboard.issue.menuKey">
         <source>Your Jumplet key is taken</source>
         <translation>Your Jumplet key is taken</translation>

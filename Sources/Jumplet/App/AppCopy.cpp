@@ -216,6 +216,8 @@ std::pair<const char*, const char*> issueKeys(SetupIssue::Kind kind)
         return {"dashboard.issue.secureInput", "dashboard.issue.secureInput.detail"};
     case SetupIssue::Kind::trayUnavailable:
         return {"dashboard.issue.tray", "dashboard.issue.tray.detail"};
+    case SetupIssue::Kind::windowsNotRaised:
+        return {"dashboard.issue.launchOnly", "dashboard.issue.launchOnly.detail"};
     }
     Q_UNREACHABLE();
     return {};

@@ -176,6 +176,8 @@ QList<SetupIssue> AppModel::setupIssues() const
         issues.append(SetupIssue::secureInputBlocked());
     if (!m_isTrayAvailable)
         issues.append(SetupIssue::trayUnavailable());
+    if (!m_activator->raisesWindows())
+        issues.append(SetupIssue::windowsNotRaised());
     return issues;
 }
 

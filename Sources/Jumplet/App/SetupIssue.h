@@ -12,7 +12,8 @@ struct SetupIssue {
         capsLockRemappedBySystem,
         nextWindowShortcutOff,
         secureInputBlocked,
-        trayUnavailable // the session shows no tray item, so the window opens at each start instead
+        trayUnavailable, // the session shows no tray item, so the window opens at each start instead
+        windowsNotRaised // the desktop lets no program raise another's windows: jumps launch the application
     };
 
     Kind kind = Kind::hyperKeyOff;
@@ -25,6 +26,7 @@ struct SetupIssue {
     static SetupIssue nextWindowShortcutOff() { return {Kind::nextWindowShortcutOff, {}}; }
     static SetupIssue secureInputBlocked() { return {Kind::secureInputBlocked, {}}; }
     static SetupIssue trayUnavailable() { return {Kind::trayUnavailable, {}}; }
+    static SetupIssue windowsNotRaised() { return {Kind::windowsNotRaised, {}}; }
 
     friend bool operator==(const SetupIssue&, const SetupIssue&) = default;
 };

@@ -12,4 +12,6 @@ public:
 
     // Called on the main thread; the future completes there. allDesktops selects the scripted cycle.
     virtual QFuture<ActivationOutcome> activateOrCycle(const QString& bundleIdentifier, bool allDesktops) = 0;
+    // False where the desktop lets no program raise another's windows, so a jump can only launch.
+    virtual bool raisesWindows() const { return true; }
 };
