@@ -8,9 +8,20 @@
 #include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <poll.h>
 
 using namespace Qt::StringLiterals;
+
+struct X11WindowSwitcher::Snapshot {
+    // False under a window manager without EWMH.
+    bool listed = false;
+    QList<X11ClientWindow> windows;
+    // Bottom to top.
+    QList<xcb_window_t> stacking;
+    xcb_window_t active = XCB_NONE;
+    std::uint32_t currentDesktop = 0;
+};
 
 namespace {
 
@@ -25,11 +36,15 @@ struct Choice {
 // Blocks until the connection has something to read or the deadline passes.
 bool waitForInput(xcb_connection_t* connection, const QDeadlineTimer& deadline)
 {
-    const qint64 remaining = deadline.remainingTime();
-    if (remaining == 0)
-        return false;
-    pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
-    return ::poll(&descriptor, 1, static_cast<int>(remaining)) > 0;
+    for (;;) {
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining == 0)
+            return false;
+        pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+        const int ready = ::poll(&descriptor, 1, static_cast<int>(remaining));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0;
+    }
 }
 
 QList<QByteArray> stringsOf(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
@@ -88,20 +103,6 @@ xcb_screen_t* screenOf(xcb_connection_t* connection, int number)
     }
     return nullptr;
 }
-
-} // namespace
-
-struct X11WindowSwitcher::Snapshot {
-    // False under a window manager without EWMH.
-    bool listed = false;
-    QList<X11ClientWindow> windows;
-    // Bottom to top.
-    QList<xcb_window_t> stacking;
-    xcb_window_t active = XCB_NONE;
-    std::uint32_t currentDesktop = 0;
-};
-
-namespace {
 
 // The application's window to bring forward: the next one after the active one when it is the application's,
 // else its most recent one, preferring the current desktop.
@@ -178,8 +179,13 @@ std::optional<ActivationOutcome> X11WindowSwitcher::jump(const AppIdentity& iden
     const std::optional<xcb_timestamp_t> time = serverTime(deadline);
     if (!time)
         return unanswered();
-    if (!choice.window->isOnDesktop(desktop->currentDesktop))
-        xcb_ewmh_request_change_current_desktop(&m_ewmh, m_screen, *choice.window->desktop, *time);
+    if (!choice.window->isOnDesktop(desktop->currentDesktop) &&
+        !switchDesktop(*choice.window->desktop, *time, deadline)) {
+        return xcb_connection_has_error(m_connection)
+                   ? unanswered()
+                   : ActivationOutcome::failed(u"the window manager did not switch to desktop "_s +
+                                               QString::number(*choice.window->desktop + 1));
+    }
     xcb_ewmh_request_change_active_window(&m_ewmh, m_screen, choice.window->id,
                                           XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, *time, desktop->active);
     if (xcb_flush(m_connection) <= 0)
@@ -315,12 +321,34 @@ std::optional<xcb_timestamp_t> X11WindowSwitcher::serverTime(const QDeadlineTime
     xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_clockWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
                         8, 0, nullptr);
     xcb_flush(m_connection);
+    return propertyChange(m_clockWindow, XCB_ATOM_WM_NAME, deadline);
+}
+
+bool X11WindowSwitcher::switchDesktop(std::uint32_t desktop, xcb_timestamp_t time,
+                                      const QDeadlineTimer& deadline)
+{
+    // Window managers (openbox among them) ignore a request to activate a window on another desktop: switch
+    // first, and ask for the window once the switch shows.
+    const xcb_window_t root = m_ewmh.screens[m_screen]->root;
+    const std::uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &watch);
+    xcb_ewmh_request_change_current_desktop(&m_ewmh, m_screen, desktop, time);
+    xcb_flush(m_connection);
+    const bool switched = propertyChange(root, m_ewmh._NET_CURRENT_DESKTOP, deadline).has_value();
+    const std::uint32_t nothing = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &nothing);
+    return switched;
+}
+
+std::optional<xcb_timestamp_t> X11WindowSwitcher::propertyChange(xcb_window_t window, xcb_atom_t property,
+                                                                 const QDeadlineTimer& deadline)
+{
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             std::optional<xcb_timestamp_t> time;
             if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
                 const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                if (notify->window == m_clockWindow)
+                if (notify->window == window && notify->atom == property)
                     time = notify->time;
             }
             free(event);

@@ -38,6 +38,10 @@ private:
                                                    const QDeadlineTimer& deadline);
     // A real server timestamp for the activation request, taken from a property change on our own window.
     std::optional<xcb_timestamp_t> serverTime(const QDeadlineTimer& deadline);
+    bool switchDesktop(std::uint32_t desktop, xcb_timestamp_t time, const QDeadlineTimer& deadline);
+    // The time of the next change of this property of this window; nothing at the deadline.
+    std::optional<xcb_timestamp_t> propertyChange(xcb_window_t window, xcb_atom_t property,
+                                                  const QDeadlineTimer& deadline);
     // The failure after a wait that did not end well; the connection is dropped either way.
     ActivationOutcome unanswered();
 
