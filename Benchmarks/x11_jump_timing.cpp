@@ -37,7 +37,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         QFuture<ActivationOutcome> outcome = activator.activateOrCycle(applications[jump % 2], false);
-        while (desktop.activeWindow() != target) {
+        while (desktop.publishedActiveWindow() != target) {
             QCoreApplication::processEvents();
             if (timer.hasExpired(5000)) {
                 std::fprintf(stderr, "jump %d: the window never became active\n", jump);

@@ -3,6 +3,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
+#include <poll.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -67,6 +70,10 @@ QString X11TestDesktop::start(int desktops)
     xcb_ewmh_init_atoms_replies(&m_ewmh, xcb_ewmh_init_atoms(m_connection, &m_ewmh), nullptr);
     m_gtkApplicationId = internAtom(m_connection, "_GTK_APPLICATION_ID");
     m_changeState = internAtom(m_connection, "WM_CHANGE_STATE");
+    m_settleWindow = xcb_generate_id(m_connection);
+    const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_settleWindow, m_ewmh.screens[0]->root, 0, 0, 1, 1,
+                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
 
     const QString configuration = m_folder.filePath(u"rc.xml"_s);
     QFile file(configuration);
@@ -77,16 +84,20 @@ QString X11TestDesktop::start(int desktops)
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
     m_windowManager.setStandardErrorFile(QProcess::nullDevice());
     m_windowManager.start(windowManager, {u"--config-file"_s, configuration, u"--sm-disable"_s});
-    const bool ready = QTest::qWaitFor(
-        [&] {
-            return cardinal(xcb_ewmh_get_number_of_desktops(&m_ewmh, 0)) == std::uint32_t(desktops) &&
-                   cardinal(xcb_ewmh_get_current_desktop(&m_ewmh, 0)).has_value();
-        },
+    const bool started = QTest::qWaitFor(
+        [&] { return cardinal(xcb_ewmh_get_number_of_desktops(&m_ewmh, 0)) == std::uint32_t(desktops); },
         startTimeoutMilliseconds);
-    return ready ? QString() : u"openbox did not take over the display"_s;
+    // Openbox drops the windows mapped while it starts up, and publishes its desktops before it is done:
+    // it is ready once it manages a window.
+    for (int attempt = 0; started && attempt < 20; ++attempt) {
+        const xcb_window_t probe = open({"probe", "Probe", {}, {}, {}}, 500);
+        if (probe != XCB_NONE)
+            return close(probe) ? QString() : u"openbox did not let a window go"_s;
+    }
+    return u"openbox did not take over the display"_s;
 }
 
-xcb_window_t X11TestDesktop::open(const Window& window)
+xcb_window_t X11TestDesktop::open(const Window& window, int timeoutMilliseconds)
 {
     const xcb_window_t id = xcb_generate_id(m_connection);
     const xcb_screen_t* screen = m_ewmh.screens[0];
@@ -104,8 +115,10 @@ xcb_window_t X11TestDesktop::open(const Window& window)
         xcb_ewmh_set_wm_desktop(&m_ewmh, id, *window.desktop);
     xcb_map_window(m_connection, id);
     xcb_flush(m_connection);
-    return QTest::qWaitFor([&] { return clientList().contains(id); }, startTimeoutMilliseconds) ? id
-                                                                                                : XCB_NONE;
+    if (QTest::qWaitFor([&] { return clientList().contains(id); }, timeoutMilliseconds))
+        return id;
+    xcb_destroy_window(m_connection, id);
+    return XCB_NONE;
 }
 
 bool X11TestDesktop::close(xcb_window_t window)
@@ -138,7 +151,38 @@ bool X11TestDesktop::showDesktop(std::uint32_t desktop)
     return QTest::qWaitFor([&] { return currentDesktop() == desktop; }, startTimeoutMilliseconds);
 }
 
+void X11TestDesktop::freezeServer(bool frozen)
+{
+    ::kill(pid_t(m_server.processId()), frozen ? SIGSTOP : SIGCONT);
+}
+
+bool X11TestDesktop::settle()
+{
+    // Openbox answers a frame extents request by setting the property, after the events queued before it.
+    xcb_ewmh_request_frame_extents(&m_ewmh, 0, m_settleWindow);
+    xcb_flush(m_connection);
+    const QDeadlineTimer deadline(startTimeoutMilliseconds);
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            const bool answered =
+                (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(event)->window == m_settleWindow;
+            free(event);
+            if (answered)
+                return true;
+        }
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        if (deadline.hasExpired() || ::poll(&descriptor, 1, int(deadline.remainingTime())) < 0)
+            return false;
+    }
+}
+
 xcb_window_t X11TestDesktop::activeWindow()
+{
+    return settle() ? publishedActiveWindow() : XCB_NONE;
+}
+
+xcb_window_t X11TestDesktop::publishedActiveWindow()
 {
     xcb_window_t window = XCB_NONE;
     if (!xcb_ewmh_get_active_window_reply(&m_ewmh, xcb_ewmh_get_active_window(&m_ewmh, 0), &window, nullptr))

@@ -31,20 +31,27 @@ public:
     // it could not (programs missing, or they did not come up); empty when it runs.
     QString start(int desktops);
 
-    // Opens and maps a window and waits until the window manager manages it; XCB_NONE if it never does.
-    xcb_window_t open(const Window& window);
+    // Opens and maps a window and waits until the window manager manages it; XCB_NONE if it does not in time.
+    xcb_window_t open(const Window& window, int timeoutMilliseconds = 10000);
     bool close(xcb_window_t window);
     // Asks the window manager to activate the window and waits until it has.
     bool activate(xcb_window_t window);
     bool minimise(xcb_window_t window);
     bool showDesktop(std::uint32_t desktop);
+    // Stops or resumes the X server process: a server that hangs.
+    void freezeServer(bool frozen);
 
+    // After the window manager has handled everything that happened so far.
     xcb_window_t activeWindow();
+    // As the window manager shows it at this moment; asking it to catch up first would disturb a timing.
+    xcb_window_t publishedActiveWindow();
     std::uint32_t currentDesktop();
     bool isMinimised(xcb_window_t window);
     QList<xcb_window_t> clientList();
 
 private:
+    // Waits until the window manager has caught up with the events sent to it so far.
+    bool settle();
     std::optional<std::uint32_t> cardinal(xcb_get_property_cookie_t cookie);
 
     QTemporaryDir m_folder;
@@ -54,4 +61,5 @@ private:
     xcb_ewmh_connection_t m_ewmh{};
     xcb_atom_t m_gtkApplicationId = XCB_NONE;
     xcb_atom_t m_changeState = XCB_NONE;
+    xcb_window_t m_settleWindow = XCB_NONE;
 };

@@ -21,6 +21,7 @@ private slots:
     void matchesWindowsLikeDesktopShells_data();
     void matchesWindowsLikeDesktopShells();
     void failsWithoutAnXServer();
+    void givesUpOnAServerThatDoesNotAnswer();
 
 private:
     xcb_window_t open(const QByteArray& instanceName, std::optional<std::uint32_t> desktop = {});
@@ -251,6 +252,23 @@ void TestX11AppActivator::failsWithoutAnXServer()
     qputenv("DISPLAY", display);
 
     QCOMPARE(outcome, u"failed: cannot connect to the X server on :32123"_s);
+    QVERIFY(m_launched.isEmpty());
+}
+
+void TestX11AppActivator::givesUpOnAServerThatDoesNotAnswer()
+{
+    const xcb_window_t window = open("alpha");
+    QVERIFY(m_desktop->activate(open("elsewhere")));
+    QCOMPARE(jump(u"alpha"_s), u"activated"_s);
+    QTRY_COMPARE(m_desktop->activeWindow(), window);
+
+    m_desktop->freezeServer(true);
+    const QString outcome = jump(u"alpha"_s);
+    m_desktop->freezeServer(false);
+    QCOMPARE(outcome, u"failed: the X server did not answer in time"_s);
+
+    // The next jump starts over on a new connection.
+    QCOMPARE(jump(u"alpha"_s), u"activated"_s);
     QVERIFY(m_launched.isEmpty());
 }
 
