@@ -67,7 +67,10 @@ QString X11TestDesktop::start(int desktops)
     m_connection = xcb_connect(display.constData(), nullptr);
     if (xcb_connection_has_error(m_connection))
         return u"cannot connect to Xvfb on "_s + QString::fromLatin1(display);
-    xcb_ewmh_init_atoms_replies(&m_ewmh, xcb_ewmh_init_atoms(m_connection, &m_ewmh), nullptr);
+    if (!xcb_ewmh_init_atoms_replies(&m_ewmh, xcb_ewmh_init_atoms(m_connection, &m_ewmh), nullptr)) {
+        m_ewmh = {}; // freed by xcb-ewmh
+        return u"cannot read the EWMH atoms of Xvfb"_s;
+    }
     m_gtkApplicationId = internAtom(m_connection, "_GTK_APPLICATION_ID");
     m_changeState = internAtom(m_connection, "WM_CHANGE_STATE");
     m_settleWindow = xcb_generate_id(m_connection);

@@ -221,6 +221,7 @@ bool X11WindowSwitcher::connect(const QDeadlineTimer& deadline)
     m_gtkApplicationId = gtkReply ? gtkReply->atom : XCB_NONE;
     free(gtkReply);
     if (!atoms) {
+        m_ewmh = {}; // xcb-ewmh frees what it allocated when it fails
         disconnect();
         return false;
     }
