@@ -15,6 +15,7 @@ private slots:
     void keyCodeTypingFindsTheLayoutsKey_data();
     void keyCodeTypingFindsTheLayoutsKey();
     void sessionWithoutDisplayTakesTheDefaultLayout();
+    void sessionPrefersTheXServersKeymap();
 };
 
 void TestXkbKeyLayout::captionsShowWhatTheLayoutTypes_data()
@@ -82,6 +83,27 @@ void TestXkbKeyLayout::sessionWithoutDisplayTakesTheDefaultLayout()
 
     QCOMPARE(session.label(6), u"Y"_s);
     QCOMPARE(american.label(6), u"Z"_s); // an explicit layout ignores the environment
+}
+
+void TestXkbKeyLayout::sessionPrefersTheXServersKeymap()
+{
+    const QString server = QStandardPaths::findExecutable(u"Xvfb"_s);
+    if (server.isEmpty())
+        QSKIP("needs Xvfb (apt-get install xvfb)");
+
+    // Xvfb picks a free display itself and writes its number to standard output; its keymap is US.
+    QProcess xvfb;
+    xvfb.start(server, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s});
+    QVERIFY(QTest::qWaitFor([&] { return xvfb.canReadLine(); }, 10000));
+    qputenv("DISPLAY", ':' + xvfb.readLine().trimmed());
+    qputenv("XKB_DEFAULT_LAYOUT", "de");
+    const KeyLabel keyLabel(XkbKeyLayoutTranslation::forSession());
+    qunsetenv("DISPLAY");
+    qunsetenv("XKB_DEFAULT_LAYOUT");
+    xvfb.terminate();
+    QVERIFY(xvfb.waitForFinished());
+
+    QCOMPARE(keyLabel.label(6), u"Z"_s);
 }
 
 QTEST_GUILESS_MAIN(TestXkbKeyLayout)
