@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -11,6 +12,8 @@
 #include <xkbcommon/xkbcommon.h>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcXkbKeyLayoutTranslation, "XkbKeyLayoutTranslation")
 
 namespace {
 
@@ -31,6 +34,21 @@ const QHash<xkb_keysym_t, QString>& deadKeyCaptions()
     return captions;
 }
 
+// xkbcommon writes to standard error by itself; its complaints (an unknown layout) belong in our log.
+void logThroughQt(xkb_context*, xkb_log_level, const char* format, va_list arguments)
+{
+    qCWarning(lcXkbKeyLayoutTranslation, "%s",
+              qUtf8Printable(QString::vasprintf(format, arguments).trimmed()));
+}
+
+Context newContext(xkb_context_flags flags)
+{
+    Context context(xkb_context_new(flags), xkb_context_unref);
+    if (context)
+        xkb_context_set_log_fn(context.get(), logThroughQt);
+    return context;
+}
+
 // A state at the given layout with no modifier held, which is all a caption asks about.
 std::shared_ptr<xkb_state> baseState(Keymap keymap, xkb_layout_index_t layout)
 {
@@ -46,7 +64,7 @@ std::shared_ptr<xkb_state> baseState(Keymap keymap, xkb_layout_index_t layout)
 // Names left empty come from XKB_DEFAULT_* (unless the flags say not to), then xkbcommon's built-in default.
 std::shared_ptr<xkb_state> compile(const xkb_rule_names& names, xkb_context_flags flags)
 {
-    Context context(xkb_context_new(flags), xkb_context_unref);
+    const Context context = newContext(flags);
     if (!context)
         return nullptr;
     return baseState(Keymap(xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS),
@@ -63,7 +81,7 @@ std::shared_ptr<xkb_state> fromXServer()
                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
                                     nullptr)) {
         const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
-        Context context(xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
+        const Context context = newContext(XKB_CONTEXT_NO_FLAGS);
         Keymap keymap(device >= 0 && context
                           ? xkb_x11_keymap_new_from_device(context.get(), connection, device,
                                                            XKB_KEYMAP_COMPILE_NO_FLAGS)
