@@ -254,7 +254,8 @@ struct ModelHarness {
                                   std::move(permit),
                                   std::move(remap),
                                   std::move(tap),
-                                  system};
+                                  system,
+                                  std::make_shared<KeyLabel>()};
 
         const std::shared_ptr<QStringList> log = storeLog;
         auto makeStore = [log](const QString& folder) -> std::unique_ptr<KeyBindingStorePort> {

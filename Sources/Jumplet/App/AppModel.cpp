@@ -37,6 +37,7 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
       m_installedAppsPort(std::move(adapters.installedApps)), m_activator(std::move(adapters.activator)),
       m_permissions(std::move(adapters.permissions)), m_remapper(std::move(adapters.remapper)),
       m_eventTap(std::move(adapters.eventTap)), m_systemValues(std::move(adapters.systemValues)),
+      m_keyLabel(adapters.keyLabel ? std::move(adapters.keyLabel) : std::make_shared<KeyLabel>()),
       m_defaults(std::move(defaults))
 {
     m_isNextWindowShortcutOff = m_systemValues->isNextWindowShortcutOff();

@@ -155,6 +155,8 @@ public:
     // The table the engine consults; no observation cost.
     BindingLookupTable bindingLookup() const { return m_snapshot->bindingLookup.current(); }
     InstalledAppsPort& installedAppsPort() const { return *m_installedAppsPort; }
+    // Captions of keys in the user's keyboard layout.
+    const KeyLabel& keyLabel() const { return *m_keyLabel; }
     PermissionsPort& permissions() const { return *m_permissions; }
 
     // What the menu and layout keys do; installed by the application delegate.
@@ -352,6 +354,7 @@ private:
     QTimer* m_permissionPollTask = nullptr;
     QTimer* m_secureInputPollTask = nullptr;
     std::shared_ptr<SystemValues> m_systemValues;
+    std::shared_ptr<KeyLabel> m_keyLabel;
     std::shared_ptr<UserDefaults> m_defaults;
     std::shared_ptr<EngineSnapshot> m_snapshot = std::make_shared<EngineSnapshot>();
     FolderChooser m_chooseFolder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyLabel.h"
 #include "Ports/AppActivatorPort.h"
 #include "Ports/CapsLockRemapperPort.h"
 #include "Ports/HyperKeyEventTapPort.h"
@@ -20,4 +21,6 @@ struct PlatformAdapters {
     std::shared_ptr<HyperKeyEventTapPort> eventTap;
     // Shared with the running engine, whose clock may outlive the model.
     std::shared_ptr<SystemValues> systemValues;
+    // Captions in the user's keyboard layout; QWERTY's when absent.
+    std::shared_ptr<KeyLabel> keyLabel;
 };

@@ -10,9 +10,11 @@
 #include "QProcessRunner.h"
 #include "Sway/SwayAppActivatorAdapter.h"
 #include "Udev/DevicePermissionsAdapter.h"
+#include "X11/X11AppActivatorAdapter.h"
 #include "Xdg/LaunchOnlyAppActivator.h"
 #include "Xdg/XdgAppCatalogAdapter.h"
 #include "Xdg/XdgLauncher.h"
+#include "Xkb/XkbKeyLayoutTranslation.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -46,6 +48,10 @@ std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCata
         return std::make_unique<KWinAppActivatorAdapter>(
             bus, QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), identify, launch);
     }
+    if (qEnvironmentVariableIsSet("DISPLAY") && qEnvironmentVariable("XDG_SESSION_TYPE") == u"x11") {
+        qCInfo(lcPlatformAdapters, "switching windows through the X server (EWMH)");
+        return std::make_unique<X11AppActivatorAdapter>(identify, launch);
+    }
     qCInfo(lcPlatformAdapters,
            "this desktop lets no program raise another's windows: jumps launch the entry");
     return std::make_unique<LaunchOnlyAppActivator>(launcher);
@@ -73,7 +79,11 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
     DevicePermissionsAdapter::Paths paths;
     paths.installer = DevicePermissionsAdapter::findInstaller(QCoreApplication::applicationDirPath());
 
-    return PlatformAdapters{
-        std::move(catalogue), std::move(activator), std::make_unique<DevicePermissionsAdapter>(paths),
-        std::move(remapper),  std::move(engine),    std::make_shared<DesktopSystemValues>()};
+    return PlatformAdapters{std::move(catalogue),
+                            std::move(activator),
+                            std::make_unique<DevicePermissionsAdapter>(paths),
+                            std::move(remapper),
+                            std::move(engine),
+                            std::make_shared<DesktopSystemValues>(),
+                            std::make_shared<KeyLabel>(XkbKeyLayoutTranslation::forSession())};
 }

@@ -10,8 +10,11 @@
 
 PlatformAdapters PlatformAdapterFactory::makeDesktop()
 {
-    return PlatformAdapters{
-        std::make_shared<UnavailableInstalledApps>(), std::make_unique<UnavailableAppActivator>(),
-        std::make_unique<UnavailablePermissions>(),   std::make_unique<UnavailableCapsLockRemapper>(),
-        std::make_unique<UnavailableEventTap>(),      std::make_shared<DesktopSystemValues>()};
+    return PlatformAdapters{std::make_shared<UnavailableInstalledApps>(),
+                            std::make_unique<UnavailableAppActivator>(),
+                            std::make_unique<UnavailablePermissions>(),
+                            std::make_unique<UnavailableCapsLockRemapper>(),
+                            std::make_unique<UnavailableEventTap>(),
+                            std::make_shared<DesktopSystemValues>(),
+                            std::make_shared<KeyLabel>()};
 }
