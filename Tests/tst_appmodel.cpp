@@ -331,6 +331,54 @@ private slots:
         QCOMPARE(model.setupIssues(), issues);
     }
 
+    void keyboardPictureRows()
+    {
+        ModelHarness h;
+        // F5 twice outside the grid, and S inside it.
+        writeBindings(h.locations().bindingsFolder(Profile::defaultID()),
+                      {bindingOn(96, u"F5"_s, u"com.apple.mail"_s, u"Mail"_s),
+                       bindingOn(96, u"F5"_s, u"com.apple.Notes"_s, u"Notes"_s),
+                       bindingOn(keyS, u"S"_s, u"com.apple.Safari"_s, u"Safari"_s)});
+        AppModel& model = h.build();
+
+        QList<KeyboardGrid::Row> rows = model.keyboardRows(false);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.last(), (KeyboardGrid::Row{{96}, 4.5}));
+        rows = model.keyboardRows(true);
+        QCOMPARE(rows.last(), (KeyboardGrid::Row{{36, 49, 96}, 3.5}));
+
+        model.setShowsNumberRow(true);
+        QCOMPARE(model.keyboardRows(false).size(), 5);
+    }
+
+    void keyboardPictureKeys()
+    {
+        ModelHarness h;
+        writeBindings(h.locations().bindingsFolder(Profile::defaultID()),
+                      {bindingOn(36, u"↩"_s, u"com.apple.mail"_s, u"Mail"_s)});
+        AppModel& model = h.build();
+
+        // The menu key bound to an application shows the application, not its role.
+        const GridKey menu = model.gridKey(36);
+        QCOMPARE(menu.binding->appName, u"Mail"_s);
+        QCOMPARE(menu.reserved, std::nullopt);
+        QCOMPARE(menu.label, u"↩"_s);
+
+        const GridKey layout = model.gridKey(49);
+        QCOMPARE(layout.reserved, std::optional(GridKey::Reserved::layout));
+        QCOMPARE(layout.label, u"Space"_s);
+
+        const GridKey free = model.gridKey(keyS);
+        QCOMPARE(free.binding, std::nullopt);
+        QCOMPARE(free.reserved, std::nullopt);
+        QCOMPARE(free.label, u"S"_s);
+
+        // Menu and layout key on one key: the menu wins.
+        model.setLayoutKey(BoundKey{36, u"Return"_s});
+        model.removeBinding(menu.binding->id);
+        QCOMPARE(model.gridKey(36).reserved, std::optional(GridKey::Reserved::menu));
+    }
+
     void desktopThatCannotRaiseWindowsIsASetupIssue()
     {
         ModelHarness h;

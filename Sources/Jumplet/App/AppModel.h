@@ -1,11 +1,13 @@
 #pragma once
 
 #include "EngineSnapshot.h"
+#include "GridKey.h"
 #include "Locations.h"
 #include "MainTab.h"
 #include "PlatformAdapters.h"
 #include "SetupIssue.h"
 
+#include "Logic/KeyboardGrid.h"
 #include "Model/AppInfo.h"
 #include "Model/BoundKey.h"
 #include "Model/ChangelogEntry.h"
@@ -157,6 +159,10 @@ public:
     InstalledAppsPort& installedAppsPort() const { return *m_installedAppsPort; }
     // Captions of keys in the user's keyboard layout.
     const KeyLabel& keyLabel() const { return *m_keyLabel; }
+    // The rows of the keyboard picture, with a centred last row for keys outside the grid that hold a
+    // binding or, when asked, are the menu or layout key.
+    QList<KeyboardGrid::Row> keyboardRows(bool includingReserved) const;
+    GridKey gridKey(PhysicalKeyCode keyCode) const;
     PermissionsPort& permissions() const { return *m_permissions; }
 
     // What the menu and layout keys do; installed by the application delegate.
