@@ -2,6 +2,7 @@
 
 #include "X11WindowSwitcher.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QtConcurrent>
 
@@ -40,11 +41,14 @@ QFuture<ActivationOutcome> X11AppActivatorAdapter::activateOrCycle(const QString
                              [switcher, identity, allDesktops, deadline] {
                                  return switcher->jump(identity, allDesktops, deadline);
                              })
-        .then(this, [this, bundleIdentifier](const std::optional<ActivationOutcome>& jumped) {
-            const ActivationOutcome outcome = jumped ? *jumped : m_launch(bundleIdentifier);
-            if (!outcome.isSuccess())
-                qCWarning(lcX11AppActivatorAdapter, "failed to activate %s: %s",
-                          qUtf8Printable(bundleIdentifier), qUtf8Printable(outcome.reason));
-            return outcome;
-        });
+        // The application object, which outlives any adapter, is the context: a continuation whose context
+        // is gone before its future finishes would abort the process.
+        .then(QCoreApplication::instance(),
+              [launch = m_launch, bundleIdentifier](const std::optional<ActivationOutcome>& jumped) {
+                  const ActivationOutcome outcome = jumped ? *jumped : launch(bundleIdentifier);
+                  if (!outcome.isSuccess())
+                      qCWarning(lcX11AppActivatorAdapter, "failed to activate %s: %s",
+                                qUtf8Printable(bundleIdentifier), qUtf8Printable(outcome.reason));
+                  return outcome;
+              });
 }
