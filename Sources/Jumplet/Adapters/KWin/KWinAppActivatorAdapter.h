@@ -23,9 +23,8 @@ class KWinAppActivatorAdapter : public QObject, public AppActivatorPort {
     Q_OBJECT
 
 public:
-    using Identify = std::function<std::optional<AppIdentity>(const QString& bundleIdentifier)>;
-    // Called on the main thread when the application has no window; answers launched or failed.
-    using Launch = std::function<ActivationOutcome(const QString& bundleIdentifier)>;
+    using Identify = IdentifyApp;
+    using Launch = LaunchApp;
 
     // KWin reads the script file on a thread of its own before running it.
     static constexpr int timeoutMs = 2000;

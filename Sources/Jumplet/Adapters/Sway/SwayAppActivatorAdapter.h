@@ -14,9 +14,8 @@ class SwayAppActivatorAdapter : public QObject, public AppActivatorPort {
     Q_OBJECT
 
 public:
-    using Identify = std::function<std::optional<AppIdentity>(const QString& bundleIdentifier)>;
-    // Called on the main thread when the application has no window; answers launched or failed.
-    using Launch = std::function<ActivationOutcome(const QString& bundleIdentifier)>;
+    using Identify = IdentifyApp;
+    using Launch = LaunchApp;
 
     // The IPC exchange of one jump is bounded by this.
     static constexpr int timeoutMs = 1000;

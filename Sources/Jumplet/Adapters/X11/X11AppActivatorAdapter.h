@@ -19,10 +19,8 @@ class X11AppActivatorAdapter : public QObject, public AppActivatorPort {
     Q_OBJECT
 
 public:
-    // What identifies the application's windows; nothing for an identifier no desktop entry has.
-    using Identify = std::function<std::optional<AppIdentity>(const QString& bundleIdentifier)>;
-    // Starts the application; called on the main thread, answers launched or failed.
-    using Launch = std::function<ActivationOutcome(const QString& bundleIdentifier)>;
+    using Identify = IdentifyApp;
+    using Launch = LaunchApp;
 
     // Talks to the X server that DISPLAY names, from the first jump on.
     X11AppActivatorAdapter(Identify identify, Launch launch, QObject* parent = nullptr);
