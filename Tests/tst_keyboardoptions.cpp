@@ -66,11 +66,13 @@ void KeyboardOptionsTest::optionsOfTheSession()
         result.standardOutput = call.program == u"gsettings" ? gsettings : setxkbmap;
         return result;
     });
-    const SessionKeyboardOptions reader(runner, {{u"XDG_CURRENT_DESKTOP"_s, desktop},
-                                                 {u"XDG_SESSION_TYPE"_s, sessionType},
-                                                 {u"XDG_CONFIG_HOME"_s, config.path()},
-                                                 {u"DISPLAY"_s, u":0"_s},
-                                                 {u"XKB_DEFAULT_OPTIONS"_s, environmentOptions}});
+    QProcessEnvironment environment;
+    environment.insert(u"XDG_CURRENT_DESKTOP"_s, desktop);
+    environment.insert(u"XDG_SESSION_TYPE"_s, sessionType);
+    environment.insert(u"XDG_CONFIG_HOME"_s, config.path());
+    environment.insert(u"DISPLAY"_s, u":0"_s);
+    environment.insert(u"XKB_DEFAULT_OPTIONS"_s, environmentOptions);
+    const SessionKeyboardOptions reader(runner, environment);
     QCOMPARE(reader.read(), options);
 }
 

@@ -62,17 +62,13 @@ std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCata
 PlatformAdapters PlatformAdapterFactory::makeDesktop()
 {
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    QHash<QString, QString> environment;
-    for (const QString& name : system.keys())
-        environment.insert(name, system.value(name));
-
     const XdgEnvironment xdg(system);
     auto catalogue = std::make_shared<XdgAppCatalogAdapter>(xdg);
     std::unique_ptr<AppActivatorPort> activator = makeActivator(catalogue, XdgLauncher(xdg));
 
     // Reading the keyboard options runs small tools on the main thread: they must not hold it long.
     m_processRunner = std::make_unique<QProcessRunner>(std::chrono::seconds(2));
-    auto keyboardOptions = std::make_shared<SessionKeyboardOptions>(*m_processRunner, environment);
+    auto keyboardOptions = std::make_shared<SessionKeyboardOptions>(*m_processRunner, system);
     auto engine = std::make_shared<EvdevHyperKeyEngine>(std::make_shared<LinuxInputSystem>());
     auto remapper = std::make_unique<EvdevCapsLockRemapper>(
         engine, [keyboardOptions] { return keyboardOptions->read(); });

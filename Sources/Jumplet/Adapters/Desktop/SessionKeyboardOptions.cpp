@@ -22,7 +22,7 @@ QStringList splitCommaList(const QString& text)
 
 } // namespace
 
-SessionKeyboardOptions::SessionKeyboardOptions(ProcessRunner& runner, QHash<QString, QString> environment)
+SessionKeyboardOptions::SessionKeyboardOptions(ProcessRunner& runner, QProcessEnvironment environment)
     : m_runner(runner), m_environment(std::move(environment))
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +11,7 @@ class ProcessRunner;
 // X server's rules property. Every source that applies is read, since any of them may remap Caps Lock.
 class SessionKeyboardOptions {
 public:
-    SessionKeyboardOptions(ProcessRunner& runner, QHash<QString, QString> environment);
+    SessionKeyboardOptions(ProcessRunner& runner, QProcessEnvironment environment);
 
     QStringList read() const;
 
@@ -26,5 +26,5 @@ private:
     QStringList readX11() const;
 
     ProcessRunner& m_runner;
-    QHash<QString, QString> m_environment;
+    QProcessEnvironment m_environment;
 };
