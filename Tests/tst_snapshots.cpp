@@ -1,8 +1,8 @@
 #include "PortDoubles.h"
 
 #include "About/AboutWindow.h"
-#include "Keyboard/KeyboardView.h"
 #include "AppCopy.h"
+#include "Keyboard/KeyboardView.h"
 #include "Logic/ChangelogParser.h"
 #include "Main/MainToolbar.h"
 #include "Main/MainWindow.h"
