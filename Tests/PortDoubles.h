@@ -255,7 +255,8 @@ struct ModelHarness {
                                   std::move(remap),
                                   std::move(tap),
                                   system,
-                                  std::make_shared<KeyLabel>()};
+                                  std::make_shared<KeyLabel>(),
+                                  {}};
 
         const std::shared_ptr<QStringList> log = storeLog;
         auto makeStore = [log](const QString& folder) -> std::unique_ptr<KeyBindingStorePort> {

@@ -3,6 +3,7 @@
 #include "Logic/KeyboardGrid.h"
 #include "Logic/LetterKeyCode.h"
 #include "Model/HyperKeyTrigger.h"
+#include "QtKeyCodes.h"
 
 #include <QtTest>
 
@@ -172,6 +173,7 @@ private slots:
     void tableIsOneToOneAndEveryCodeIsNamedHere();
     void unknownCodesGiveNothing_data();
     void unknownCodesGiveNothing();
+    void qtKeysAgreeWithTheTable();
 };
 
 void TestEvdevKeyCodes::captionedKeys_data()
@@ -268,6 +270,69 @@ void TestEvdevKeyCodes::unknownCodesGiveNothing()
 
     QCOMPARE(EvdevKeyCodes::canonical(evdevCode), std::nullopt);
     QCOMPARE(EvdevKeyCodes::evdev(canonical), std::nullopt);
+}
+
+// Where a window gives no scan code, the key recorder reads Qt's key; both ways must name the same key.
+void TestEvdevKeyCodes::qtKeysAgreeWithTheTable()
+{
+    const QList<std::pair<int, quint16>> keys = {{Qt::Key_A, KEY_A},
+                                                 {Qt::Key_Q, KEY_Q},
+                                                 {Qt::Key_Z, KEY_Z},
+                                                 {Qt::Key_M, KEY_M},
+                                                 {Qt::Key_0, KEY_0},
+                                                 {Qt::Key_5, KEY_5},
+                                                 {Qt::Key_6, KEY_6},
+                                                 {Qt::Key_Equal, KEY_EQUAL},
+                                                 {Qt::Key_Minus, KEY_MINUS},
+                                                 {Qt::Key_BracketLeft, KEY_LEFTBRACE},
+                                                 {Qt::Key_BracketRight, KEY_RIGHTBRACE},
+                                                 {Qt::Key_Apostrophe, KEY_APOSTROPHE},
+                                                 {Qt::Key_Semicolon, KEY_SEMICOLON},
+                                                 {Qt::Key_Backslash, KEY_BACKSLASH},
+                                                 {Qt::Key_Comma, KEY_COMMA},
+                                                 {Qt::Key_Period, KEY_DOT},
+                                                 {Qt::Key_Slash, KEY_SLASH},
+                                                 {Qt::Key_QuoteLeft, KEY_GRAVE},
+                                                 {Qt::Key_Return, KEY_ENTER},
+                                                 {Qt::Key_Enter, KEY_KPENTER},
+                                                 {Qt::Key_Tab, KEY_TAB},
+                                                 {Qt::Key_Space, KEY_SPACE},
+                                                 {Qt::Key_Backspace, KEY_BACKSPACE},
+                                                 {Qt::Key_Escape, KEY_ESC},
+                                                 {Qt::Key_Delete, KEY_DELETE},
+                                                 {Qt::Key_Home, KEY_HOME},
+                                                 {Qt::Key_End, KEY_END},
+                                                 {Qt::Key_PageUp, KEY_PAGEUP},
+                                                 {Qt::Key_PageDown, KEY_PAGEDOWN},
+                                                 {Qt::Key_Left, KEY_LEFT},
+                                                 {Qt::Key_Right, KEY_RIGHT},
+                                                 {Qt::Key_Up, KEY_UP},
+                                                 {Qt::Key_Down, KEY_DOWN},
+                                                 {Qt::Key_F1, KEY_F1},
+                                                 {Qt::Key_F2, KEY_F2},
+                                                 {Qt::Key_F3, KEY_F3},
+                                                 {Qt::Key_F4, KEY_F4},
+                                                 {Qt::Key_F5, KEY_F5},
+                                                 {Qt::Key_F6, KEY_F6},
+                                                 {Qt::Key_F7, KEY_F7},
+                                                 {Qt::Key_F8, KEY_F8},
+                                                 {Qt::Key_F9, KEY_F9},
+                                                 {Qt::Key_F10, KEY_F10},
+                                                 {Qt::Key_F11, KEY_F11},
+                                                 {Qt::Key_F12, KEY_F12},
+                                                 {Qt::Key_F13, KEY_F13},
+                                                 {Qt::Key_F14, KEY_F14},
+                                                 {Qt::Key_F15, KEY_F15},
+                                                 {Qt::Key_F16, KEY_F16},
+                                                 {Qt::Key_F17, KEY_F17},
+                                                 {Qt::Key_F18, KEY_F18},
+                                                 {Qt::Key_F19, KEY_F19},
+                                                 {Qt::Key_F20, KEY_F20}};
+    for (const auto& [qtKey, evdevCode] : keys) {
+        QVERIFY2(EvdevKeyCodes::canonical(evdevCode), qPrintable(QString::number(evdevCode)));
+        QCOMPARE(QtKeyCodes::canonical(qtKey), EvdevKeyCodes::canonical(evdevCode));
+    }
+    QCOMPARE(QtKeyCodes::canonical(Qt::Key_Eacute), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestEvdevKeyCodes)

@@ -2,6 +2,7 @@
 
 #include "About/AboutWindow.h"
 #include "AppCopy.h"
+#include "Keyboard/KeyboardView.h"
 #include "Logic/ChangelogParser.h"
 #include "Main/MainToolbar.h"
 #include "Main/MainWindow.h"
@@ -164,6 +165,34 @@ private slots:
         gallery.resize(560, 480);
         gallery.show();
         save(&gallery, u"components-"_s + theme);
+
+        // The keyboard picture with bindings, jump counts, a reserved key, a selection and a search.
+        const QList<std::pair<PhysicalKeyCode, AppInfo>> bound = {
+            {12, {u"org.mozilla.firefox"_s, u"Firefox"_s, {}}},
+            {13, {u"org.gnome.Nautilus"_s, u"Files"_s, {}}},
+            {14, {u"org.gnome.Evolution"_s, u"Evolution"_s, {}}},
+            {15, {u"org.gnome.Rhythmbox3"_s, u"Rhythmbox"_s, {}}},
+            {17, {u"org.gnome.Terminal"_s, u"Terminal"_s, {}}},
+            {0, {u"com.visualstudio.code"_s, u"Visual Studio Code"_s, {}}},
+            {1, {u"com.slack.Slack"_s, u"Slack"_s, {}}},
+            {96, {u"org.gnome.Calculator"_s, u"Calculator"_s, {}}}};
+        for (const auto& [keyCode, app] : bound)
+            model.setBinding(BoundKey{keyCode, KeyboardGrid::qwertyLabels().value(keyCode, u"F5"_s)}, app);
+        QWidget picture;
+        picture.setObjectName(u"page"_s);
+        StyleSheet::follow(&picture);
+        auto* pictureLayout = new QVBoxLayout(&picture);
+        pictureLayout->setContentsMargins(24, 24, 24, 24);
+        auto* view = new KeyboardView(model, {});
+        pictureLayout->addWidget(view);
+        picture.show();
+        view->setFocus();
+        view->setSelection(KeyboardGrid::Position{1, 2});
+        save(&picture, u"keyboard-"_s + theme);
+        auto* search = new KeyboardView(model, {false, false, true});
+        search->setQuery(u"fi"_s);
+        pictureLayout->addWidget(search);
+        save(&picture, u"keyboard-search-"_s + theme);
 
         ModelHarness first;
         AppModel& fresh = first.build();

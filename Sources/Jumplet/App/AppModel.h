@@ -163,6 +163,8 @@ public:
     // binding or, when asked, are the menu or layout key.
     QList<KeyboardGrid::Row> keyboardRows(bool includingReserved) const;
     GridKey gridKey(PhysicalKeyCode keyCode) const;
+    // The key a window's key press was, by its position (the key recorder).
+    std::optional<PhysicalKeyCode> keyCode(const KeyPress& press) const;
     PermissionsPort& permissions() const { return *m_permissions; }
 
     // What the menu and layout keys do; installed by the application delegate.
@@ -361,6 +363,7 @@ private:
     QTimer* m_secureInputPollTask = nullptr;
     std::shared_ptr<SystemValues> m_systemValues;
     std::shared_ptr<KeyLabel> m_keyLabel;
+    KeyPressTranslation m_keyPressTranslation;
     std::shared_ptr<UserDefaults> m_defaults;
     std::shared_ptr<EngineSnapshot> m_snapshot = std::make_shared<EngineSnapshot>();
     FolderChooser m_chooseFolder;

@@ -2,6 +2,7 @@
 #include "AppModel.h"
 
 #include "Model/KeyBindingList.h"
+#include "QtKeyCodes.h"
 
 #include <algorithm>
 
@@ -59,4 +60,9 @@ GridKey AppModel::gridKey(PhysicalKeyCode keyCode) const
     else if (m_layoutKey)
         key.label = m_layoutKey->label;
     return key;
+}
+
+std::optional<PhysicalKeyCode> AppModel::keyCode(const KeyPress& press) const
+{
+    return m_keyPressTranslation ? m_keyPressTranslation(press) : QtKeyCodes::canonical(press.qtKey);
 }

@@ -2,6 +2,7 @@
 
 #include "Model/KeyBinding.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -18,3 +19,5 @@ struct GridKey {
 
     friend bool operator==(const GridKey&, const GridKey&) = default;
 };
+
+Q_DECLARE_METATYPE(GridKey)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyLabel.h"
+#include "KeyPress.h"
 #include "Ports/AppActivatorPort.h"
 #include "Ports/CapsLockRemapperPort.h"
 #include "Ports/HyperKeyEventTapPort.h"
@@ -23,4 +24,6 @@ struct PlatformAdapters {
     std::shared_ptr<SystemValues> systemValues;
     // Captions in the user's keyboard layout; QWERTY's when absent.
     std::shared_ptr<KeyLabel> keyLabel;
+    // Which key a window's key press was; Qt's key on a QWERTY keyboard when absent.
+    KeyPressTranslation keyPressTranslation;
 };

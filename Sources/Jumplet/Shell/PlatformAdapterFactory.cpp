@@ -39,5 +39,6 @@ PlatformAdapters PlatformAdapterFactory::makeSimulated()
         std::make_unique<HIDCapsLockRemapper>(system.processes, system.preferences, system.hid),
         std::make_unique<CGEventTapHyperKeyEngine>(system.events),
         std::make_shared<MacSystemValues>(system.secureEventInput, system.preferences),
-        keyLabel};
+        keyLabel,
+        {}};
 }

@@ -5,9 +5,11 @@
 #include "Desktop/SessionKeyboardOptions.h"
 #include "Evdev/EvdevCapsLockRemapper.h"
 #include "Evdev/EvdevHyperKeyEngine.h"
+#include "Evdev/EvdevKeyCodes.h"
 #include "Evdev/LinuxInputSystem.h"
 #include "KWin/KWinAppActivatorAdapter.h"
 #include "QProcessRunner.h"
+#include "QtKeyCodes.h"
 #include "Sway/SwayAppActivatorAdapter.h"
 #include "Udev/DevicePermissionsAdapter.h"
 #include "X11/X11AppActivatorAdapter.h"
@@ -57,6 +59,14 @@ std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCata
     return std::make_unique<LaunchOnlyAppActivator>(launcher);
 }
 
+// X11 and Wayland windows carry the XKB key code, the evdev code plus 8, which names the key's position.
+std::optional<PhysicalKeyCode> keyPressTranslation(const KeyPress& press)
+{
+    if (press.nativeScanCode >= 8 && press.nativeScanCode <= 0xffff + 8)
+        return EvdevKeyCodes::canonical(quint16(press.nativeScanCode - 8));
+    return QtKeyCodes::canonical(press.qtKey);
+}
+
 } // namespace
 
 PlatformAdapters PlatformAdapterFactory::makeDesktop()
@@ -81,5 +91,6 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
                             std::move(remapper),
                             std::move(engine),
                             std::make_shared<DesktopSystemValues>(),
-                            std::make_shared<KeyLabel>(XkbKeyLayoutTranslation::forSession())};
+                            std::make_shared<KeyLabel>(XkbKeyLayoutTranslation::forSession()),
+                            keyPressTranslation};
 }

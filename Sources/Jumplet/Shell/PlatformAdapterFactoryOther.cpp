@@ -16,5 +16,6 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
                             std::make_unique<UnavailableCapsLockRemapper>(),
                             std::make_unique<UnavailableEventTap>(),
                             std::make_shared<DesktopSystemValues>(),
-                            std::make_shared<KeyLabel>()};
+                            std::make_shared<KeyLabel>(),
+                            {}};
 }
