@@ -42,8 +42,8 @@ QIcon drawnIcon(int number)
     return QIcon(pixmap);
 }
 
-// The keyboard picture with 48 bound tiles, each with its icon, painted into an image at scale 2, as a
-// frame on a high-density screen.
+// The keyboard picture with 48 bound tiles, each with its icon, painted into an image as one frame: at scale
+// 1 and at scale 2, as on a high-density screen.
 void BM_KeyboardPictureRepaint48Tiles(benchmark::State& state)
 {
     ensureApplication();
@@ -67,8 +67,9 @@ void BM_KeyboardPictureRepaint48Tiles(benchmark::State& state)
 
     KeyboardView view(model, {});
     view.resize(view.sizeHint());
-    QImage frame(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
+    const auto scale = int(state.range(0));
+    QImage frame(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(scale);
     for (auto _ : state) {
         frame.fill(Qt::transparent);
         view.render(&frame);
@@ -76,7 +77,7 @@ void BM_KeyboardPictureRepaint48Tiles(benchmark::State& state)
     }
     state.counters["tiles"] = double(keys.size());
 }
-BENCHMARK(BM_KeyboardPictureRepaint48Tiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyboardPictureRepaint48Tiles)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // One keystroke in the application picker's search over 1,000 applications: filtering, the list's reset
 // and the painting of its visible rows.

@@ -7,8 +7,11 @@
 #include "Style/Palette.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -21,20 +24,53 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+// A line of text laid out once and drawn from then on without shaping it again: every frame draws the same
+// captions and names.
+struct LaidOutText {
+    QFont font;
+    QStaticText text;
+};
+
+const LaidOutText& laidOut(const QString& text, QFont font, qreal width, bool shrinks)
+{
+    static QHash<QString, LaidOutText> cache;
+    const QString cacheKey = font.key() + u'|' + QString::number(width) + (shrinks ? u'<' : u'|') + text;
+    const auto cached = cache.constFind(cacheKey);
+    if (cached != cache.cend())
+        return *cached;
+    // Jump counts keep changing: a run that has laid out many lines starts over rather than growing.
+    if (cache.size() > 4096)
+        cache.clear();
+    // Shrinks down to 60% of its size before it is cut.
+    if (shrinks) {
+        const int largest = font.pixelSize();
+        for (int size = largest; size >= largest * 6 / 10; --size) {
+            font.setPixelSize(size);
+            if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+                break;
+        }
+    }
+    QStaticText staticText(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
+    staticText.setTextFormat(Qt::PlainText);
+    staticText.prepare(QTransform(), font);
+    return *cache.insert(cacheKey, LaidOutText{font, staticText});
+}
+
+void drawLaidOut(QPainter& painter, const LaidOutText& line, const QRectF& area, Qt::Alignment horizontal)
+{
+    painter.setFont(line.font);
+    const QSizeF size = line.text.size();
+    const qreal x = horizontal == Qt::AlignHCenter ? area.center().x() - size.width() / 2 : area.left();
+    painter.drawStaticText(QPointF(x, area.center().y() - size.height() / 2), line.text);
+}
+
 // The caption, bold, shrinking down to 60% before it is cut.
 void paintCaption(QPainter& painter, const QRectF& rect, const QString& caption)
 {
     const QRectF area(rect.left() + 9, rect.top() + 7, rect.width() - 18, 18);
-    QFont font = Fonts::system(14, QFont::Bold);
-    for (int size = 14; size >= 9; --size) {
-        font.setPixelSize(size);
-        if (QFontMetricsF(font).horizontalAdvance(caption) <= area.width())
-            break;
-    }
-    painter.setFont(font);
     painter.setPen(Palette::ink());
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(font).elidedText(caption, Qt::ElideRight, area.width()));
+    drawLaidOut(painter, laidOut(caption, Fonts::system(14, QFont::Bold), area.width(), true), area,
+                Qt::AlignLeft);
 }
 
 // The name under the icon, one line; the characters a search found in the accent colour, heavier.
@@ -42,13 +78,12 @@ void paintName(QPainter& painter, const QRectF& area, const QString& name, const
 {
     const QFont plain = Fonts::system(11, QFont::Medium);
     QFont found = Fonts::system(11, QFont::Black);
-    const QString shown = QFontMetricsF(plain).elidedText(name, Qt::ElideRight, area.width());
+    const LaidOutText& line = laidOut(name, plain, area.width(), false);
     const std::optional<QList<qsizetype>> offsets =
         query.isEmpty() ? std::nullopt : NameMatch::offsets(query, name);
-    if (!offsets || shown != name) {
-        painter.setFont(plain);
+    if (!offsets || line.text.text() != name) {
         painter.setPen(Palette::ink());
-        painter.drawText(area, Qt::AlignCenter, shown);
+        drawLaidOut(painter, line, area, Qt::AlignHCenter);
         return;
     }
     // Character by character (graphemes), so each found one can be styled on its own.
@@ -98,12 +133,68 @@ void paintReserved(QPainter& painter, const QRectF& rect, GridKey::Reserved role
                 painter.drawPoint(glyph.topLeft() + QPointF(6 + column * 4.7, 7 + row * 5));
         }
     }
-    painter.setFont(Fonts::system(10, QFont::DemiBold));
     painter.setPen(Palette::mute());
     const QString text =
         role == GridKey::Reserved::menu ? AppCopy::General::menuKey() : AppCopy::General::layoutKey();
-    painter.drawText(QRectF(rect.left() + 4, rect.top() + 56, rect.width() - 8, 16), Qt::AlignCenter,
-                     QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, rect.width() - 8));
+    const QRectF area(rect.left() + 4, rect.top() + 56, rect.width() - 8, 16);
+    drawLaidOut(painter, laidOut(text, Fonts::system(10, QFont::DemiBold), area.width(), true), area,
+                Qt::AlignHCenter);
+}
+
+// What the background of a tile depends on.
+struct Face {
+    bool isBound;
+    bool isHovered;
+    bool isOutlined; // selected, or under a drag
+    bool isDark;
+};
+
+// The background and outline of a tile, painted once per kind and size and then copied: filling and stroking
+// rounded shapes for every tile of every frame costs more than a frame may take.
+const QImage& face(const Face& kind, const QSizeF& size, qreal devicePixelRatio)
+{
+    static QHash<QString, QImage> faces;
+    const QString cacheKey = QStringLiteral("%1%2%3%4 %5x%6@%7")
+                                 .arg(int(kind.isBound))
+                                 .arg(int(kind.isHovered))
+                                 .arg(int(kind.isOutlined))
+                                 .arg(int(kind.isDark))
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(devicePixelRatio);
+    const auto cached = faces.constFind(cacheKey);
+    if (cached != faces.cend())
+        return *cached;
+
+    QImage image((size * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(devicePixelRatio, devicePixelRatio);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF rect(QPointF(0, 0), size);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    painter.fillPath(shape, Palette::well());
+    if (kind.isBound)
+        painter.fillPath(shape, withAlpha(Palette::ink(), 0.07));
+    else if (kind.isHovered)
+        painter.fillPath(shape, withAlpha(Palette::ink(), 0.04));
+
+    // Outlines lie inside the shape.
+    const auto outline = [&](const QColor& color, qreal width) {
+        painter.setPen(QPen(color, width));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = width / 2;
+        painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    };
+    if (kind.isOutlined)
+        outline(Palette::beam(), 2.5);
+    else if (kind.isBound)
+        outline(withAlpha(Palette::mute(), kind.isDark ? 0.7 : 0.4), 1.5);
+    else
+        outline(withAlpha(Palette::mute(), 0.25), 1);
+    painter.end();
+    return *faces.insert(cacheKey, image);
 }
 
 } // namespace
@@ -117,43 +208,34 @@ void KeyTilePainter::paint(QPainter& painter, const QRectF& rect, const GridKey&
     if (!state.query.isEmpty() && !isFound)
         painter.setOpacity(0.25);
 
-    QPainterPath shape;
-    shape.addRoundedRect(rect, radius, radius);
-    painter.fillPath(shape, Palette::well());
-    if (key.binding)
-        painter.fillPath(shape, withAlpha(Palette::ink(), 0.07));
-    else if (state.isHovered)
-        painter.fillPath(shape, withAlpha(Palette::ink(), 0.04));
-    if (state.flash > 0)
+    // Copied in device pixels, so the copy is a plain blit rather than a scaled drawing.
+    const qreal scale = painter.device()->devicePixelRatioF();
+    const QPoint at = painter.transform().map(rect.topLeft()).toPoint();
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(at, face(Face{key.binding.has_value(), !key.binding && state.isHovered,
+                                    state.isSelected || state.isDropTarget, Palette::isDark()},
+                               rect.size(), scale));
+    painter.restore();
+    if (state.flash > 0) {
+        QPainterPath shape;
+        shape.addRoundedRect(rect, radius, radius);
         painter.fillPath(shape, withAlpha(Palette::beam(), 0.35 * state.flash));
-
-    // Outlines lie inside the shape.
-    const auto outline = [&](const QColor& color, qreal width) {
-        painter.setPen(QPen(color, width));
-        painter.setBrush(Qt::NoBrush);
-        const qreal inset = width / 2;
-        painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
-    };
-    if (state.isSelected || state.isDropTarget)
-        outline(Palette::beam(), 2.5);
-    else if (key.binding)
-        outline(withAlpha(Palette::mute(), Palette::isDark() ? 0.7 : 0.4), 1.5);
-    else
-        outline(withAlpha(Palette::mute(), 0.25), 1);
+    }
 
     paintCaption(painter, rect, key.label);
     if (key.binding) {
-        AppIconPainter::paint(painter, QRectF(rect.center().x() - 17, rect.top() + 26, 34, 34), state.icon,
+        AppIconPainter::paint(painter, QRectF(rect.center().x() - 17, rect.top() + 24, 34, 34), state.icon,
                               key.binding->appName);
-        paintName(painter, QRectF(rect.left() + 5, rect.top() + 62, rect.width() - 10, 14),
+        paintName(painter, QRectF(rect.left() + 5, rect.top() + 59, rect.width() - 10, 14),
                   key.binding->appName, state.query);
         if (state.showsJumpCount) {
             QFont digits = Fonts::system(10, QFont::Bold);
             digits.setStyleHint(QFont::Monospace);
-            painter.setFont(digits);
             painter.setPen(Palette::beam());
-            painter.drawText(QRectF(rect.left() + 9, rect.bottom() - 16, rect.width() - 18, 12),
-                             Qt::AlignLeft | Qt::AlignVCenter, QString::number(key.binding->jumps));
+            const QRectF area(rect.left() + 9, rect.bottom() - 15, rect.width() - 18, 11);
+            drawLaidOut(painter, laidOut(QString::number(key.binding->jumps), digits, area.width(), false),
+                        area, Qt::AlignLeft);
         }
     } else if (key.reserved) {
         paintReserved(painter, rect, *key.reserved);

@@ -4,12 +4,25 @@
 #include "Palette.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QTextBoundaryFinder>
 
 void AppIconPainter::paint(QPainter& painter, const QRectF& rect, const QIcon& icon, const QString& appName)
 {
     if (!icon.isNull()) {
-        icon.paint(&painter, rect.toAlignedRect());
+        // Taken at the screen's density and copied in device pixels: a plain blit, no scaling per frame.
+        const qreal scale = painter.device()->devicePixelRatioF();
+        const QPixmap pixmap = icon.pixmap(rect.size().toSize(), scale);
+        const QRectF target = painter.transform().mapRect(rect);
+        const QSizeF size = QSizeF(pixmap.size()).scaled(target.size(), Qt::KeepAspectRatio);
+        painter.save();
+        painter.resetTransform();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPixmap shown = pixmap;
+        shown.setDevicePixelRatio(1);
+        painter.drawPixmap(QRectF(target.center() - QPointF(size.width(), size.height()) / 2, size).toRect(),
+                           shown);
+        painter.restore();
         return;
     }
     painter.save();
