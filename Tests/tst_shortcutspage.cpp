@@ -127,6 +127,9 @@ private slots:
         QTest::keyClick(editor->picker()->searchField(), Qt::Key_Return);
         QCOMPARE(editor->picker()->selection(), std::optional(notes));
         QVERIFY(recorder->isRecording());
+        QCoreApplication::processEvents();
+        // The Return that started recording is not taken as the key.
+        QVERIFY(recorder->rejectionMessage().isEmpty());
 
         // Keys the recorder refuses keep it recording, with the reason shown.
         const struct {
@@ -151,6 +154,7 @@ private slots:
 
         QTest::mouseClick(recorder->findChild<QPushButton*>(), Qt::LeftButton);
         QVERIFY(recorder->isRecording());
+        QCoreApplication::processEvents();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_W);
         QCOMPARE(KeyBindingList::binding(page.model().bindings(), keyW)->appName, u"Notes"_s);
         QVERIFY(QFileInfo::exists(page.bindingFile(keyW)));

@@ -24,8 +24,8 @@ PlatformAdapters PlatformAdapterFactory::makeSimulated()
 {
     m_simulated = std::make_unique<SimulatedMacSystem>();
     SimulatedMacSystem& system = *m_simulated;
-    auto catalogue =
-        std::make_shared<AppCatalogAdapter>(system.workspace, system.bundles, u"/"_s, QDir::homePath());
+    auto catalogue = std::make_shared<AppCatalogAdapter>(system.workspace, system.bundles, system.disk.path(),
+                                                         system.disk.path());
     auto keyLabel = std::make_shared<KeyLabel>(KeyLayoutTranslation(system.textInputSources));
     auto activator = std::make_unique<AppActivatorAdapter>(
         *catalogue,

@@ -12,11 +12,17 @@
 #include "Simulated/SimulatedWindowServer.h"
 #include "Simulated/SimulatedWorkspace.h"
 
+#include <QTemporaryDir>
+
 // Every macOS system service in memory, for "--simulated": the real macOS adapters run over it, with the
 // accessibility permission granted, so the program can be tried without any permission. No key reaches the
 // simulated event tap and no application runs in the simulated workspace. Must outlive the adapters.
 struct SimulatedMacSystem {
-    SimulatedMacSystem() { accessibility.trusted = true; }
+    // Trusted, with a disk that holds the applications a Mac comes with, so there is something to bind.
+    SimulatedMacSystem();
+
+    // The root of the simulated disk: /Applications and /System/Applications with their bundles.
+    QTemporaryDir disk;
 
     SimulatedJournal journal;
     SimulatedWorkspace workspace{&journal};

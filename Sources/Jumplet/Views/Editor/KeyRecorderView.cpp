@@ -89,7 +89,15 @@ void KeyRecorderView::start()
     m_rejectionMessage.clear();
     if (!m_isRecording) {
         m_isRecording = true;
-        qApp->installEventFilter(this);
+        // From the next turn of the event loop: the key press that started recording (Return in the search
+        // field) is still on its way to the parent widgets and must not be taken as the recorded key.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_isRecording)
+                    qApp->installEventFilter(this);
+            },
+            Qt::QueuedConnection);
         emit recordingChanged(true);
     }
     refresh();
