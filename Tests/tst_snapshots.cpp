@@ -2,10 +2,15 @@
 
 #include "About/AboutWindow.h"
 #include "AppCopy.h"
+#include "CheatSheet/ExportKeyboardImage.h"
+#include "CheatSheet/LayoutOverlay.h"
+#include "CheatSheet/LayoutPanel.h"
 #include "Keyboard/KeyboardView.h"
 #include "Logic/ChangelogParser.h"
 #include "Main/MainToolbar.h"
 #include "Main/MainWindow.h"
+#include "Onboarding/AppRow.h"
+#include "Onboarding/OnboardingView.h"
 #include "Profiles/ProfileList.h"
 #include "Profiles/ProfileRenameDialog.h"
 #include "Profiles/ProfileSelector.h"
@@ -26,6 +31,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -194,12 +200,42 @@ private slots:
         pictureLayout->addWidget(search);
         save(&picture, u"keyboard-search-"_s + theme);
 
+        // The cheat sheet as the layout key shows it, before typing and with a search; and the saved image.
+        LayoutOverlay overlay({});
+        overlay.toggle(model);
+        LayoutPanel& panel = *overlay.panel();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        save(&panel, u"cheat-sheet-"_s + theme);
+        QTest::keyClicks(&panel, u"te"_s);
+        save(&panel, u"cheat-sheet-search-"_s + theme);
+        overlay.toggle(model);
+        const QString image = QDir(snapshotFolder()).filePath(u"keyboard-image-"_s + theme + u".png"_s);
+        QVERIFY(ExportKeyboardImage::render(model).save(image));
+
+        // A first run with three applications picked out of a small catalogue, one found by a search.
         ModelHarness first;
         AppModel& fresh = first.build();
+        static_cast<FakeInstalledApps&>(fresh.installedAppsPort()).apps = {
+            {u"org.gnome.Calculator"_s, u"Calculator"_s, {}},
+            {u"org.gnome.Evolution"_s, u"Evolution"_s, {}},
+            {u"org.gnome.Nautilus"_s, u"Files"_s, {}},
+            {u"org.mozilla.firefox"_s, u"Firefox"_s, {}},
+            {u"com.slack.Slack"_s, u"Slack"_s, {}},
+            {u"org.gnome.Terminal"_s, u"Terminal"_s, {}},
+            {u"com.visualstudio.code"_s, u"Visual Studio Code"_s, {}}};
         MainWindow onboarding(fresh);
         onboarding.resize(1040, 780);
         onboarding.show();
+        auto* page = qobject_cast<OnboardingView*>(onboarding.currentPage());
+        QVERIFY(page);
+        for (AppRow* row : page->rows()) {
+            if (row->app().name == u"Firefox"_s || row->app().name == u"Files"_s ||
+                row->app().name == u"Terminal"_s)
+                row->click();
+        }
         save(&onboarding, u"onboarding-"_s + theme);
+        QTest::keyClicks(page->searchField(), u"co"_s);
+        save(&onboarding, u"onboarding-search-"_s + theme);
     }
 };
 
