@@ -199,6 +199,8 @@ private slots:
         search->setQuery(u"fi"_s);
         pictureLayout->addWidget(search);
         save(&picture, u"keyboard-search-"_s + theme);
+        // With bindings the toolbar offers to save the keyboard as an image.
+        save(window.toolbar(), u"main-toolbar-bound-"_s + theme);
 
         // The cheat sheet as the layout key shows it, before typing and with a search; and the saved image.
         LayoutOverlay overlay({});
