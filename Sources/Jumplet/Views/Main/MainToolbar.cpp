@@ -74,6 +74,7 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent)
     trailing->setSpacing(14);
     trailing->addStretch(1);
     trailing->addWidget(m_rowSwitches);
+    m_exportImage->setSymbol(QStringLiteral(":/icons/photo.svg"));
     m_exportImage->setToolTip(AppCopy::KeyboardImage::exportImage());
     m_exportImage->setAccessibleDescription(AppCopy::KeyboardImage::exportImage());
     trailing->addWidget(m_exportImage);
