@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<AppModel> model = AppModelFactory::make(
         adapters.make(), defaults, environment, Locations::folderName(), AppCopy::Profiles::defaultName());
 
-    DesktopMotionSetting motion;
+    DesktopMotionSetting motion(QDBusConnection::sessionBus());
     AppDelegate delegate(std::move(model), defaults,
                          AppDelegate::Options{parser.isSet(simulated),
                                               &QSystemTrayIcon::isSystemTrayAvailable,

@@ -1,6 +1,5 @@
 #include "DesktopMotionSetting.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -20,13 +19,13 @@ const QString kdeKey = u"AnimationDurationFactor"_s;
 
 } // namespace
 
-DesktopMotionSetting::DesktopMotionSetting(QObject* parent) : QObject(parent)
+DesktopMotionSetting::DesktopMotionSetting(QDBusConnection bus, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus))
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!m_bus.isConnected())
         return;
-    bus.connect(service, path, interface, u"SettingChanged"_s, this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    m_bus.connect(service, path, interface, u"SettingChanged"_s, this,
+                  SLOT(settingChanged(QString, QString, QDBusVariant)));
     read(gnomeGroup, gnomeKey);
     read(kdeGroup, kdeKey);
 }
@@ -35,7 +34,7 @@ void DesktopMotionSetting::read(const QString& group, const QString& key)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, u"Read"_s);
     call << group << key;
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, group, key] {
         const QDBusPendingReply<QDBusVariant> reply = *watcher;
         if (!reply.isError())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
 
 class QDBusVariant;
@@ -12,7 +13,8 @@ class DesktopMotionSetting : public QObject {
     Q_OBJECT
 
 public:
-    explicit DesktopMotionSetting(QObject* parent = nullptr);
+    // bus: the session bus, where the portal lives.
+    explicit DesktopMotionSetting(QDBusConnection bus, QObject* parent = nullptr);
 
     bool reducesMotion() const { return m_gnomeAnimationsOff || m_kdeAnimationsOff; }
 
@@ -23,6 +25,7 @@ private:
     void read(const QString& group, const QString& key);
     void apply(const QString& group, const QString& key, QVariant value);
 
+    QDBusConnection m_bus;
     bool m_gnomeAnimationsOff = false;
     bool m_kdeAnimationsOff = false;
 };
