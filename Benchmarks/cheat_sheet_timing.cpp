@@ -1,8 +1,10 @@
 // The cheat sheet from the layout key to its first painted frame: the layout key's action is posted to the
 // main loop as the engine posts it, and the clock stops when the event loop turn that painted the panel's
 // keyboard returns (the frame is flushed in that turn). Prints the median of 30 openings, each closed
-// again, after the first one, which also makes the panel. Run it on a display server, e.g.
-// xvfb-run -a build/default/Benchmarks/jumplet_cheat_sheet_timing
+// again, after the first one, which also makes the panel. The drop-in starts fully transparent, so under a
+// compositor that frame is the drop's first and invisible; "--reduced-motion" times the panel that appears
+// at rest instead. Run it on a display server, e.g.
+// xvfb-run -a build/default/Benchmarks/jumplet_cheat_sheet_timing [--reduced-motion]
 #include "PortDoubles.h"
 
 #include "AppCopy.h"
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     AppCopy::install();
+    const bool reducedMotion = QCoreApplication::arguments().contains(u"--reduced-motion"_s);
 
     ModelHarness harness;
     harness.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
@@ -53,8 +56,9 @@ int main(int argc, char** argv)
                          AppInfo{u"org.example.app%1"_s.arg(index), u"Application %1"_s.arg(index), {}});
     }
 
-    AppDelegate delegate(std::move(harness.model), harness.defaults,
-                         AppDelegate::Options{false, [] { return true; }, {}});
+    AppDelegate delegate(
+        std::move(harness.model), harness.defaults,
+        AppDelegate::Options{false, [] { return true; }, [reducedMotion] { return reducedMotion; }});
     delegate.launch();
     AppModel& model = delegate.model();
 
@@ -85,9 +89,10 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     }
     std::sort(milliseconds.begin(), milliseconds.end());
-    std::printf("cheat sheet, layout key to the first painted frame, %d openings on %s: median %.2f ms "
+    std::printf("cheat sheet, layout key to the first painted frame%s, %d openings on %s: median %.2f ms "
                 "(min %.2f, max %.2f); the first opening, which makes the panel, %.2f ms\n",
-                openings, qPrintable(QGuiApplication::platformName()),
+                reducedMotion ? " (reduced motion)" : "", openings,
+                qPrintable(QGuiApplication::platformName()),
                 (milliseconds[openings / 2 - 1] + milliseconds[openings / 2]) / 2, milliseconds.first(),
                 milliseconds.last(), first);
     return 0;

@@ -59,8 +59,8 @@ void LayoutOverlay::show(AppModel& model)
     m_panel->setContent(picture);
     m_panel->adjustSize();
 
-    // A Wayland client cannot learn where the pointer is or place its own window: the compositor decides,
-    // so there the panel is only centred on the primary screen as far as the compositor lets it.
+    // A Wayland client can neither learn where the pointer is nor place or move its own window: there the
+    // panel asks for the centre of the primary screen, the compositor decides, and nothing drops in.
     const bool isWayland = QGuiApplication::platformName().startsWith(u"wayland"_s);
     const QScreen* screen = isWayland ? nullptr : QGuiApplication::screenAt(QCursor::pos());
     if (screen == nullptr)
