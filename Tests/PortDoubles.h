@@ -128,10 +128,12 @@ public:
 class FakePermissions : public PermissionsPort {
 public:
     PermissionStatus currentStatus() override { return PermissionStatus{granted}; }
-    void requestAccessibility() override {}
-    void openAccessibilitySettings() override {}
+    void requestAccessibility() override { ++requests; }
+    void openAccessibilitySettings() override { ++settingsOpened; }
 
     std::atomic<bool> granted = true;
+    int requests = 0;
+    int settingsOpened = 0;
 };
 
 class FakeInstalledApps : public InstalledAppsPort {
@@ -249,14 +251,15 @@ struct ModelHarness {
         activator = activate.get();
         permissions = permit.get();
         permissions->granted = permissionGranted;
-        PlatformAdapters adapters{std::make_shared<FakeInstalledApps>(),
+        PlatformAdapters adapters{installedApps,
                                   std::move(activate),
                                   std::move(permit),
                                   std::move(remap),
                                   std::move(tap),
                                   system,
                                   std::make_shared<KeyLabel>(),
-                                  {}};
+                                  {},
+                                  appIcon};
 
         const std::shared_ptr<QStringList> log = storeLog;
         auto makeStore = [log](const QString& folder) -> std::unique_ptr<KeyBindingStorePort> {
@@ -279,6 +282,8 @@ struct ModelHarness {
     QTemporaryDir dir;
     std::shared_ptr<InMemoryUserDefaults> defaults = std::make_shared<InMemoryUserDefaults>();
     std::shared_ptr<FakeSystemValues> system = std::make_shared<FakeSystemValues>();
+    std::shared_ptr<FakeInstalledApps> installedApps = std::make_shared<FakeInstalledApps>();
+    AppIconLookup appIcon;
     std::shared_ptr<JumpCounts> jumpCounts = std::make_shared<JumpCounts>();
     std::shared_ptr<int> jumpCountSaves = std::make_shared<int>(0);
     std::shared_ptr<std::optional<ProfilesFile>> profilesFile =

@@ -5,6 +5,9 @@
 #include "CheatSheet/ExportKeyboardImage.h"
 #include "CheatSheet/LayoutOverlay.h"
 #include "CheatSheet/LayoutPanel.h"
+#include "Editor/AppPickerView.h"
+#include "Editor/BindingEditorSheet.h"
+#include "Editor/KeyRecorderView.h"
 #include "Keyboard/KeyboardView.h"
 #include "Logic/ChangelogParser.h"
 #include "Main/MainToolbar.h"
@@ -14,6 +17,7 @@
 #include "Profiles/ProfileList.h"
 #include "Profiles/ProfileRenameDialog.h"
 #include "Profiles/ProfileSelector.h"
+#include "Shortcuts/ShortcutsView.h"
 #include "Style/BeamButton.h"
 #include "Style/JumpletSwitch.h"
 #include "Style/Keycap.h"
@@ -32,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -202,6 +207,50 @@ private slots:
         // With bindings the toolbar offers to save the keyboard as an image.
         save(window.toolbar(), u"main-toolbar-bound-"_s + theme);
 
+        // The shortcuts page with ten bindings, then the binding editor over it, for a key and for adding.
+        model.setBinding(BoundKey{2, u"D"_s}, {u"org.gnome.Calendar"_s, u"Calendar"_s, {}});
+        model.setBinding(BoundKey{3, u"F"_s}, {u"org.gnome.Settings"_s, u"Settings"_s, {}});
+        h.installedApps->apps = {{u"org.gnome.Maps"_s, u"Maps"_s, {}},
+                                 {u"org.gnome.Music"_s, u"Music"_s, {}},
+                                 {u"org.gnome.Notes"_s, u"Notes"_s, {}},
+                                 {u"org.gnome.Photos"_s, u"Photos"_s, {}},
+                                 {u"org.gnome.TextEditor"_s, u"Text Editor"_s, {}},
+                                 {u"org.gnome.Weather"_s, u"Weather"_s, {}}};
+        window.activateWindow();
+        save(&window, u"shortcuts-bound-"_s + theme);
+        window.shortcutsView()->edit(model.gridKey(16));
+        BindingEditorSheet* forKey = window.shortcutsView()->editor();
+        QTest::keyClicks(forKey->picker()->searchField(), u"o"_s);
+        save(forKey, u"editor-key-"_s + theme);
+        forKey->reject();
+        BindingEditorSheet adding(model, std::nullopt, &window);
+        adding.show();
+        adding.picker()->list()->setCurrentIndex(adding.picker()->list()->model()->index(3, 0));
+        emit adding.picker()->list()->clicked(adding.picker()->list()->model()->index(3, 0));
+        adding.recorder()->start();
+        save(&adding, u"editor-add-"_s + theme);
+        adding.recorder()->stop();
+        adding.close();
+
+        // Every banner the page can show at once.
+        ModelHarness troubled;
+        troubled.permissionGranted = false;
+        troubled.system->secureInput = true;
+        troubled.system->nextWindowShortcutOff = true;
+        troubled.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        AppModel& issues = troubled.build();
+        troubled.remapper->remappedBySystem = true;
+        troubled.activator->raises = false;
+        issues.setBinding(BoundKey{36, u"Return"_s}, {u"org.gnome.Terminal"_s, u"Terminal"_s, {}});
+        issues.setTrayAvailable(false);
+        issues.startSecureInputWatch();
+        issues.refreshSetupStatus();
+        issues.refreshCapsLockConflict();
+        MainWindow banners(issues);
+        banners.resize(1040, 1180);
+        banners.show();
+        save(&banners, u"shortcuts-banners-"_s + theme);
+
         // The cheat sheet as the layout key shows it, before typing and with a search; and the saved image.
         LayoutOverlay overlay({});
         overlay.toggle(model);
@@ -217,14 +266,13 @@ private slots:
         // A first run with three applications picked out of a small catalogue, one found by a search.
         ModelHarness first;
         AppModel& fresh = first.build();
-        static_cast<FakeInstalledApps&>(fresh.installedAppsPort()).apps = {
-            {u"org.gnome.Calculator"_s, u"Calculator"_s, {}},
-            {u"org.gnome.Evolution"_s, u"Evolution"_s, {}},
-            {u"org.gnome.Nautilus"_s, u"Files"_s, {}},
-            {u"org.mozilla.firefox"_s, u"Firefox"_s, {}},
-            {u"com.slack.Slack"_s, u"Slack"_s, {}},
-            {u"org.gnome.Terminal"_s, u"Terminal"_s, {}},
-            {u"com.visualstudio.code"_s, u"Visual Studio Code"_s, {}}};
+        first.installedApps->apps = {{u"org.gnome.Calculator"_s, u"Calculator"_s, {}},
+                                     {u"org.gnome.Evolution"_s, u"Evolution"_s, {}},
+                                     {u"org.gnome.Nautilus"_s, u"Files"_s, {}},
+                                     {u"org.mozilla.firefox"_s, u"Firefox"_s, {}},
+                                     {u"com.slack.Slack"_s, u"Slack"_s, {}},
+                                     {u"org.gnome.Terminal"_s, u"Terminal"_s, {}},
+                                     {u"com.visualstudio.code"_s, u"Visual Studio Code"_s, {}}};
         MainWindow onboarding(fresh);
         onboarding.resize(1040, 780);
         onboarding.show();

@@ -6,6 +6,8 @@
 class AppModel;
 class MainToolbar;
 class QStackedWidget;
+class ShortcutsFooter;
+class ShortcutsView;
 class WhatsNewDialog;
 
 // The main window: onboarding until it is completed, then the shortcuts and General tabs under the
@@ -21,6 +23,8 @@ public:
     // The page on screen: onboarding, or the current tab's page.
     QWidget* currentPage() const;
     WhatsNewDialog* whatsNewDialog() const;
+    ShortcutsView* shortcutsView() const { return m_shortcuts; }
+    ShortcutsFooter* shortcutsFooter() const { return m_footer; }
     void showWhatsNew();
 
 signals:
@@ -31,6 +35,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* makeShortcutsTab();
     void showOnboardingOrTabs();
     void showTab();
     void selectTab(int number);
@@ -41,5 +46,7 @@ private:
     QWidget* m_tabs;
     MainToolbar* m_toolbar;
     QStackedWidget* m_pages;
+    ShortcutsView* m_shortcuts = nullptr;
+    ShortcutsFooter* m_footer = nullptr;
     QPointer<WhatsNewDialog> m_whatsNewDialog;
 };
