@@ -25,8 +25,8 @@ const QList<AppInfo> catalogue = {
 struct Fixture {
     Fixture()
     {
+        h.installedApps->apps = catalogue;
         model = &h.build();
-        static_cast<FakeInstalledApps&>(model->installedAppsPort()).apps = catalogue;
         view = std::make_unique<OnboardingView>(*model);
         view->resize(700, 640);
         view->show();

@@ -1,12 +1,12 @@
 #include "AppRow.h"
 
+#include "Style/AppIconPainter.h"
 #include "Style/Fonts.h"
 #include "Style/Keycap.h"
 #include "Style/Palette.h"
 #include "Style/Surface.h"
 
 #include <QPainter>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -34,24 +34,10 @@ void paintCheckCircle(QPainter& painter, const QRectF& rect, bool checked)
     painter.drawEllipse(rect.adjusted(0.75, 0.75, -0.75, -0.75));
 }
 
-// The application's initial on a tinted rounded square, as the keyboard's tiles draw it.
-void paintMonogram(QPainter& painter, const QRectF& rect, const QString& name)
-{
-    QColor tint = Palette::beam();
-    tint.setAlphaF(0.18f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tint);
-    painter.drawRoundedRect(rect, 6, 6);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = graphemes.toNextBoundary();
-    painter.setPen(Palette::beam());
-    painter.setFont(Fonts::system(13, QFont::Black));
-    painter.drawText(rect, Qt::AlignCenter, end > 0 ? name.left(end).toUpper() : QString());
-}
-
 } // namespace
 
-AppRow::AppRow(const AppInfo& app, QWidget* parent) : QAbstractButton(parent), m_app(app)
+AppRow::AppRow(const AppInfo& app, const QIcon& icon, QWidget* parent)
+    : QAbstractButton(parent), m_app(app), m_icon(icon)
 {
     setText(app.name);
     setCheckable(true);
@@ -129,7 +115,8 @@ void AppRow::paintEvent(QPaintEvent*)
     const qreal middle = face.center().y();
     paintCheckCircle(painter, QRectF(x, middle - circleSize / 2.0, circleSize, circleSize), isChecked());
     x += circleSize + spacing;
-    paintMonogram(painter, QRectF(x, middle - iconSide / 2.0, iconSide, iconSide), m_app.name);
+    AppIconPainter::paint(painter, QRectF(x, middle - iconSide / 2.0, iconSide, iconSide), m_icon,
+                          m_app.name);
     x += iconSide + spacing;
     const qreal right = width() - padding - (m_keycap != nullptr ? keycapSize.width() + spacing : 0);
     painter.setFont(font());

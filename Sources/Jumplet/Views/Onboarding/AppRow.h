@@ -3,6 +3,7 @@
 #include "Model/AppInfo.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 
 class Keycap;
 
@@ -12,7 +13,8 @@ class AppRow : public QAbstractButton {
     Q_OBJECT
 
 public:
-    explicit AppRow(const AppInfo& app, QWidget* parent = nullptr);
+    // icon: the application's own, or a null icon to draw its initial.
+    AppRow(const AppInfo& app, const QIcon& icon, QWidget* parent = nullptr);
 
     const AppInfo& app() const { return m_app; }
     // The suggested key's caption, or nothing.
@@ -30,6 +32,7 @@ private:
     void placeKeycap();
 
     AppInfo m_app;
+    QIcon m_icon;
     std::optional<QString> m_letter;
     Keycap* m_keycap = nullptr;
     bool m_isHovered = false;

@@ -91,7 +91,7 @@ void OnboardingView::makeRows()
     qDeleteAll(m_rows);
     m_rows.clear();
     for (const AppInfo& app : m_model.installedApps()) {
-        auto* row = new AppRow(app);
+        auto* row = new AppRow(app, m_model.appIcon(app.bundleIdentifier));
         connect(row, &QAbstractButton::clicked, this, [this, id = app.bundleIdentifier] { toggle(id); });
         m_list->addWidget(row);
         m_rows.append(row);
