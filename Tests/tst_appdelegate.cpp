@@ -3,6 +3,7 @@
 #include "About/AboutWindow.h"
 #include "AppCopy.h"
 #include "AppDelegate.h"
+#include "CheatSheet/LayoutPanel.h"
 #include "Main/MainWindow.h"
 #include "MainMenu.h"
 #include "Model/HyperKeyTrigger.h"
@@ -53,10 +54,12 @@ struct Launcher {
         delegate.reset();
         harness.build();
         delegate = std::make_unique<AppDelegate>(std::move(harness.model), harness.defaults,
-                                                 AppDelegate::Options{simulated, [this] {
+                                                 AppDelegate::Options{simulated,
+                                                                      [this] {
                                                                           recorder.record(u"tray"_s);
                                                                           return trayAvailable;
-                                                                      }});
+                                                                      },
+                                                                      {}});
         delegate->menuBar().setTrayRetry(std::chrono::milliseconds(10), 1000);
         return *delegate;
     }
@@ -148,24 +151,36 @@ private slots:
         QCOMPARE(second.mainWindow()->geometry(), placed);
     }
 
-    void keysOfTheModelShowTheWindow_data()
+    void menuKeyShowsTheWindow()
     {
-        QTest::addColumn<HyperKeyAction>("action");
-
-        QTest::newRow("menu key") << HyperKeyAction::showMenu();
-        // Until the cheat-sheet overlay exists, the layout key shows the keyboard in the main window.
-        QTest::newRow("layout key") << HyperKeyAction::toggleLayout();
-    }
-
-    void keysOfTheModelShowTheWindow()
-    {
-        QFETCH(HyperKeyAction, action);
-
         Launcher l;
         l.launch();
         AppDelegate& delegate = l.launch();
-        delegate.model().perform(action);
+        delegate.model().perform(HyperKeyAction::showMenu());
         QVERIFY(delegate.mainWindow() != nullptr && delegate.mainWindow()->isVisible());
+    }
+
+    void layoutKeyAndTrayToggleTheCheatSheet()
+    {
+        Launcher l;
+        l.launch();
+        AppDelegate& delegate = l.launch();
+        const auto isShown = [&delegate] {
+            return delegate.layoutOverlay().panel() != nullptr &&
+                   delegate.layoutOverlay().panel()->isVisible();
+        };
+
+        delegate.model().perform(HyperKeyAction::toggleLayout());
+        QVERIFY(isShown());
+        QCOMPARE(delegate.mainWindow(), nullptr);
+        delegate.model().perform(HyperKeyAction::toggleLayout());
+        QVERIFY(!isShown());
+
+        QAction* item = menuItem(*delegate.menuBar().menu(), AppCopy::text("menuBar.showCheatSheet"));
+        item->trigger();
+        QVERIFY(isShown());
+        item->trigger();
+        QVERIFY(!isShown());
     }
 
     void settingsOpenOnTheGeneralTab()

@@ -1,23 +1,29 @@
 #include "PortDoubles.h"
 
 #include "AppCopy.h"
+#include "CheatSheet/ExportKeyboardImage.h"
 #include "Main/MainTabBar.h"
 #include "Main/MainToolbar.h"
 #include "Main/MainWindow.h"
-#include "Main/OnboardingPlaceholder.h"
+#include "Onboarding/OnboardingView.h"
 #include "Profiles/ListRowButton.h"
 #include "Profiles/ProfileList.h"
 #include "Profiles/ProfileRenameDialog.h"
 #include "Profiles/ProfileSelector.h"
 #include "Style/JumpletSwitch.h"
+#include "Style/WellButton.h"
 #include "Style/WhatsNewButton.h"
 #include "WhatsNew/WhatsNewDialog.h"
 
 #include <QAccessible>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +48,7 @@ private slots:
         AppModel& model = h.build();
         QVERIFY(!model.hasCompletedOnboarding());
         MainWindow window(model);
-        QVERIFY(qobject_cast<OnboardingPlaceholder*>(window.currentPage()));
+        QVERIFY(qobject_cast<OnboardingView*>(window.currentPage()));
         QVERIFY(!window.toolbar()->isVisibleTo(&window));
         model.completeOnboarding({});
         QVERIFY(window.toolbar()->isVisibleTo(&window));
@@ -121,6 +127,42 @@ private slots:
         QTRY_VERIFY(window.whatsNewDialog() && window.whatsNewDialog()->isVisible());
         window.whatsNewDialog()->accept();
         QTRY_VERIFY(!window.whatsNewDialog());
+    }
+
+    void keyboardImageIsSavedFromTheToolbar()
+    {
+        ModelHarness h;
+        h.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        AppModel& model = h.build();
+        MainWindow window(model);
+        window.show();
+        WellButton* button = window.toolbar()->exportImageButton();
+        QVERIFY(!button->isVisible()); // nothing to picture yet
+        model.setBinding(BoundKey{1, u"S"_s}, AppInfo{u"com.apple.Safari"_s, u"Safari"_s, {}});
+        QVERIFY(button->isVisible());
+
+        // The save dialog suggests the picture's name and gets a path in a temporary folder.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"keyboard.png"_s);
+        QString suggested;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            answer.stop();
+            suggested = dialog->selectedFiles().value(0);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        answer.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        QCOMPARE(QFileInfo(suggested).fileName(), AppCopy::KeyboardImage::fileName());
+        const QImage saved(path);
+        QVERIFY(!saved.isNull());
+        QCOMPARE(saved.size(), ExportKeyboardImage::render(model).size());
     }
 
     void profileListSwitchesAndCreates()

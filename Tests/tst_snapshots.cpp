@@ -2,6 +2,9 @@
 
 #include "About/AboutWindow.h"
 #include "AppCopy.h"
+#include "CheatSheet/ExportKeyboardImage.h"
+#include "CheatSheet/LayoutOverlay.h"
+#include "CheatSheet/LayoutPanel.h"
 #include "Editor/AppPickerView.h"
 #include "Editor/BindingEditorSheet.h"
 #include "Editor/KeyRecorderView.h"
@@ -9,6 +12,8 @@
 #include "Logic/ChangelogParser.h"
 #include "Main/MainToolbar.h"
 #include "Main/MainWindow.h"
+#include "Onboarding/AppRow.h"
+#include "Onboarding/OnboardingView.h"
 #include "Profiles/ProfileList.h"
 #include "Profiles/ProfileRenameDialog.h"
 #include "Profiles/ProfileSelector.h"
@@ -199,6 +204,8 @@ private slots:
         search->setQuery(u"fi"_s);
         pictureLayout->addWidget(search);
         save(&picture, u"keyboard-search-"_s + theme);
+        // With bindings the toolbar offers to save the keyboard as an image.
+        save(window.toolbar(), u"main-toolbar-bound-"_s + theme);
 
         // The shortcuts page with ten bindings, then the binding editor over it, for a key and for adding.
         model.setBinding(BoundKey{2, u"D"_s}, {u"org.gnome.Calendar"_s, u"Calendar"_s, {}});
@@ -244,12 +251,41 @@ private slots:
         banners.show();
         save(&banners, u"shortcuts-banners-"_s + theme);
 
+        // The cheat sheet as the layout key shows it, before typing and with a search; and the saved image.
+        LayoutOverlay overlay({});
+        overlay.toggle(model);
+        LayoutPanel& panel = *overlay.panel();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        save(&panel, u"cheat-sheet-"_s + theme);
+        QTest::keyClicks(&panel, u"te"_s);
+        save(&panel, u"cheat-sheet-search-"_s + theme);
+        overlay.toggle(model);
+        const QString image = QDir(snapshotFolder()).filePath(u"keyboard-image-"_s + theme + u".png"_s);
+        QVERIFY(ExportKeyboardImage::render(model).save(image));
+
+        // A first run with three applications picked out of a small catalogue, one found by a search.
         ModelHarness first;
         AppModel& fresh = first.build();
+        first.installedApps->apps = {{u"org.gnome.Calculator"_s, u"Calculator"_s, {}},
+                                     {u"org.gnome.Evolution"_s, u"Evolution"_s, {}},
+                                     {u"org.gnome.Nautilus"_s, u"Files"_s, {}},
+                                     {u"org.mozilla.firefox"_s, u"Firefox"_s, {}},
+                                     {u"com.slack.Slack"_s, u"Slack"_s, {}},
+                                     {u"org.gnome.Terminal"_s, u"Terminal"_s, {}},
+                                     {u"com.visualstudio.code"_s, u"Visual Studio Code"_s, {}}};
         MainWindow onboarding(fresh);
         onboarding.resize(1040, 780);
         onboarding.show();
+        auto* page = qobject_cast<OnboardingView*>(onboarding.currentPage());
+        QVERIFY(page);
+        for (AppRow* row : page->rows()) {
+            if (row->app().name == u"Firefox"_s || row->app().name == u"Files"_s ||
+                row->app().name == u"Terminal"_s)
+                row->click();
+        }
         save(&onboarding, u"onboarding-"_s + theme);
+        QTest::keyClicks(page->searchField(), u"co"_s);
+        save(&onboarding, u"onboarding-search-"_s + theme);
     }
 };
 

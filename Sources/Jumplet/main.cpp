@@ -2,6 +2,7 @@
 #include "AppCopy.h"
 #include "AppDelegate.h"
 #include "AppModelFactory.h"
+#include "DesktopMotionSetting.h"
 #include "InstanceCommandHandler.h"
 #include "Locations.h"
 #include "PlatformAdapterFactory.h"
@@ -95,9 +96,11 @@ int main(int argc, char* argv[])
     std::unique_ptr<AppModel> model = AppModelFactory::make(
         adapters.make(), defaults, environment, Locations::folderName(), AppCopy::Profiles::defaultName());
 
-    AppDelegate delegate(
-        std::move(model), defaults,
-        AppDelegate::Options{parser.isSet(simulated), &QSystemTrayIcon::isSystemTrayAvailable});
+    DesktopMotionSetting motion(QDBusConnection::sessionBus());
+    AppDelegate delegate(std::move(model), defaults,
+                         AppDelegate::Options{parser.isSet(simulated),
+                                              &QSystemTrayIcon::isSystemTrayAvailable,
+                                              [&motion] { return motion.reducesMotion(); }});
     InstanceCommandHandler commands(delegate.model(), [&delegate] { delegate.showMainWindow(); });
     instance.setResponder(
         [&commands](const InstanceProtocol::Request& request) { return commands.answer(request); });

@@ -22,7 +22,7 @@ const QString AppDelegate::hasLaunchedBeforeKey = u"hasLaunchedBefore"_s;
 AppDelegate::AppDelegate(std::unique_ptr<AppModel> model, std::shared_ptr<UserDefaults> defaults,
                          Options options, QObject* parent)
     : QObject(parent), m_defaults(std::move(defaults)), m_options(std::move(options)),
-      m_model(std::move(model))
+      m_model(std::move(model)), m_layoutOverlay(std::make_unique<LayoutOverlay>(m_options.reducesMotion))
 {
     MenuBarController::Actions actions{
         weakly([](AppDelegate& self) { self.showMainWindow(); }),
@@ -181,5 +181,5 @@ void AppDelegate::checkForUpdates()
 
 void AppDelegate::toggleLayout()
 {
-    showMainWindow();
+    m_layoutOverlay->toggle(*m_model);
 }

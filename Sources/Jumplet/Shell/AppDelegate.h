@@ -1,6 +1,7 @@
 #pragma once
 
 #include "About/AboutWindow.h"
+#include "CheatSheet/LayoutOverlay.h"
 #include "MainTab.h"
 #include "MenuBarController.h"
 #include "UpdateController.h"
@@ -25,6 +26,8 @@ public:
         // Shown in the main window's title: the simulated services stand in for the system.
         bool simulated = false;
         MenuBarController::TrayProbe isTrayAvailable;
+        // Whether the desktop asks for less animation; the cheat sheet then appears without dropping in.
+        std::function<bool()> reducesMotion;
     };
 
     AppDelegate(std::unique_ptr<AppModel> model, std::shared_ptr<UserDefaults> defaults, Options options,
@@ -41,8 +44,7 @@ public:
     void showMainWindow(MainTab tab);
     void showAbout();
     void checkForUpdates();
-    // What the layout key does. The cheat-sheet overlay comes with its own issue; until then the key shows
-    // the main window, whose keyboard picture holds the same bindings.
+    // What the layout key and the tray's cheat-sheet item do: show or hide the cheat sheet.
     void toggleLayout();
 
     AppModel& model() const { return *m_model; }
@@ -51,6 +53,7 @@ public:
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     // Absent while no About window is open.
     AboutWindow* aboutWindow() const { return m_aboutWindow; }
+    LayoutOverlay& layoutOverlay() const { return *m_layoutOverlay; }
 
     // The user-defaults key of the main window's geometry, and the one that marks the first launch.
     static const QString mainWindowGeometryKey;
@@ -70,4 +73,5 @@ private:
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<MainWindow> m_mainWindow;
     QPointer<AboutWindow> m_aboutWindow;
+    std::unique_ptr<LayoutOverlay> m_layoutOverlay;
 };

@@ -32,6 +32,7 @@ public:
 
     KeyboardView(AppModel& model, Options options, QWidget* parent = nullptr);
 
+    QString query() const { return m_query; }
     void setQuery(const QString& query);
     std::optional<KeyboardGrid::Position> selection() const;
     void setSelection(std::optional<KeyboardGrid::Position> selection);

@@ -4,10 +4,12 @@
 
 #include "AppCopy.h"
 #include "AppModel.h"
+#include "CheatSheet/ExportKeyboardImage.h"
 #include "Profiles/ProfileSelector.h"
 #include "Style/AppIcon.h"
 #include "Style/Fonts.h"
 #include "Style/JumpletSwitch.h"
+#include "Style/WellButton.h"
 #include "Style/WhatsNewButton.h"
 
 #include <QGridLayout>
@@ -41,7 +43,7 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_leading(new QWidget), m_trailing(new QWidget),
       m_layout(new QGridLayout(this)), m_profileSelector(new ProfileSelector(model)),
       m_tabBar(new MainTabBar), m_rowSwitches(new QWidget), m_numberRow(new JumpletSwitch),
-      m_symbolRow(new JumpletSwitch)
+      m_symbolRow(new JumpletSwitch), m_exportImage(new WellButton(AppCopy::KeyboardImage::layout()))
 {
     setObjectName(QStringLiteral("toolbar"));
 
@@ -72,6 +74,12 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent)
     trailing->setSpacing(14);
     trailing->addStretch(1);
     trailing->addWidget(m_rowSwitches);
+    m_exportImage->setSymbol(QStringLiteral(":/icons/photo.svg"));
+    m_exportImage->setToolTip(AppCopy::KeyboardImage::exportImage());
+    m_exportImage->setAccessibleDescription(AppCopy::KeyboardImage::exportImage());
+    trailing->addWidget(m_exportImage);
+    connect(m_exportImage, &QPushButton::clicked, this,
+            [this] { ExportKeyboardImage::exportAndSave(m_model, window()); });
     if (!model.changelog().isEmpty()) {
         m_whatsNew = new WhatsNewButton(AppCopy::Dashboard::whatsNew());
         trailing->addWidget(m_whatsNew);
@@ -96,6 +104,7 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent)
     connect(&model, &AppModel::tabChanged, this, &MainToolbar::refresh);
     connect(&model, &AppModel::showsNumberRowChanged, this, &MainToolbar::refresh);
     connect(&model, &AppModel::showsSymbolRowChanged, this, &MainToolbar::refresh);
+    connect(&model, &AppModel::bindingsChanged, this, &MainToolbar::refresh);
     refresh();
 }
 
@@ -105,6 +114,7 @@ void MainToolbar::refresh()
     m_rowSwitches->setVisible(m_model.tab() == MainTab::shortcuts);
     m_numberRow->setChecked(m_model.showsNumberRow());
     m_symbolRow->setChecked(m_model.showsSymbolRow());
+    m_exportImage->setVisible(!m_model.bindings().isEmpty());
     if (m_whatsNew != nullptr)
         m_whatsNew->setHighlighted(m_model.isWhatsNewHighlighted());
     balanceSides();

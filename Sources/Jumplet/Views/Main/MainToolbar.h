@@ -7,11 +7,12 @@ class QGridLayout;
 class JumpletSwitch;
 class MainTabBar;
 class ProfileSelector;
+class WellButton;
 class WhatsNewButton;
 
 // The bar across the top of the main window: the profile selector and the tabs in the middle; on the right
-// the keyboard picture's two row switches (shortcuts tab only) and the What's New button (when there are
-// release notes).
+// the keyboard picture's two row switches (shortcuts tab only), the button that saves the keyboard as an
+// image (when there are bindings) and the What's New button (when there are release notes).
 class MainToolbar : public QWidget {
     Q_OBJECT
 
@@ -22,6 +23,7 @@ public:
     MainTabBar* tabBar() const { return m_tabBar; }
     JumpletSwitch* numberRowSwitch() const { return m_numberRow; }
     JumpletSwitch* symbolRowSwitch() const { return m_symbolRow; }
+    WellButton* exportImageButton() const { return m_exportImage; }
     // Absent when there are no release notes.
     WhatsNewButton* whatsNewButton() const { return m_whatsNew; }
 
@@ -45,5 +47,6 @@ private:
     QWidget* m_rowSwitches;
     JumpletSwitch* m_numberRow;
     JumpletSwitch* m_symbolRow;
+    WellButton* m_exportImage;
     WhatsNewButton* m_whatsNew = nullptr;
 };

@@ -2,10 +2,10 @@
 
 #include "EmptyPage.h"
 #include "MainToolbar.h"
-#include "OnboardingPlaceholder.h"
 
 #include "AppCopy.h"
 #include "AppModel.h"
+#include "Onboarding/OnboardingView.h"
 #include "Profiles/ProfileSelector.h"
 #include "Shortcuts/ShortcutsFooter.h"
 #include "Shortcuts/ShortcutsView.h"
@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow(AppModel& model, QWidget* parent)
     : QMainWindow(parent), m_model(model), m_root(new QStackedWidget),
-      m_onboarding(new OnboardingPlaceholder(model)), m_tabs(new QWidget), m_toolbar(new MainToolbar(model)),
+      m_onboarding(new OnboardingView(model)), m_tabs(new QWidget), m_toolbar(new MainToolbar(model)),
       m_pages(new QStackedWidget)
 {
     setWindowTitle(u"Jumplet"_s);

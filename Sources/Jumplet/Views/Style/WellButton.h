@@ -10,8 +10,14 @@ class WellButton : public QPushButton {
 public:
     explicit WellButton(const QString& text, QWidget* parent = nullptr);
 
+    // A one-colour drawing (an SVG resource) before the text, in the text's colour.
+    void setSymbol(const QString& resource);
+
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_symbol;
 };
