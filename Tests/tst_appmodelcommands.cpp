@@ -512,10 +512,15 @@ private slots:
         QTemporaryDir dir;
         auto defaults = std::make_shared<InMemoryUserDefaults>();
         auto system = std::make_shared<FakeSystemValues>();
-        PlatformAdapters adapters{std::make_shared<FakeInstalledApps>(), std::make_unique<FakeActivator>(),
-                                  std::make_unique<FakePermissions>(),   std::make_unique<FakeRemapper>(),
-                                  std::make_unique<FakeEventTap>(),      system,
-                                  std::make_shared<KeyLabel>(),          {}};
+        PlatformAdapters adapters{std::make_shared<FakeInstalledApps>(),
+                                  std::make_unique<FakeActivator>(),
+                                  std::make_unique<FakePermissions>(),
+                                  std::make_unique<FakeLoginItem>(),
+                                  std::make_unique<FakeRemapper>(),
+                                  std::make_unique<FakeEventTap>(),
+                                  system,
+                                  std::make_shared<KeyLabel>(),
+                                  {}};
         const std::unique_ptr<AppModel> model =
             AppModelFactory::make(std::move(adapters), defaults, {{u"JUMPLET_LOCAL_DIR"_s, dir.path()}},
                                   Locations::folderName(), u"Personal"_s);

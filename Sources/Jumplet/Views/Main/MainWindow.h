@@ -5,6 +5,7 @@
 
 class AppModel;
 class MainToolbar;
+class QScrollArea;
 class QStackedWidget;
 class WhatsNewDialog;
 
@@ -34,6 +35,7 @@ private:
     void showOnboardingOrTabs();
     void showTab();
     void selectTab(int number);
+    void scrollToWindowCyclingIfRequested();
 
     AppModel& m_model;
     QStackedWidget* m_root;
@@ -41,5 +43,6 @@ private:
     QWidget* m_tabs;
     MainToolbar* m_toolbar;
     QStackedWidget* m_pages;
+    QScrollArea* m_general;
     QPointer<WhatsNewDialog> m_whatsNewDialog;
 };
