@@ -10,6 +10,7 @@
 #include "Profiles/ProfileRenameDialog.h"
 #include "Profiles/ProfileSelector.h"
 #include "Settings/GeneralSettingsView.h"
+#include "Settings/ModifierKeysHelpSheet.h"
 #include "Style/BeamButton.h"
 #include "Style/JumpletSwitch.h"
 #include "Style/Keycap.h"
@@ -148,6 +149,10 @@ private slots:
             StyleSheet::follow(&notices);
             showWhole(&notices, 760);
             save(&notices, u"general-notices-"_s + theme);
+
+            ModifierKeysHelpSheet help;
+            help.show();
+            save(&help, u"modifier-keys-help-"_s + theme);
         }
 
         ProfileSelector* selector = window.toolbar()->profileSelector();
