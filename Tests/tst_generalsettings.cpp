@@ -416,6 +416,28 @@ private slots:
         QCOMPARE(noticeShown(card, AppCopy::Sync::unavailable()), mode == u"iCloud");
     }
 
+    void theCustomFolderComesFromAFolderDialog()
+    {
+        ModelHarness h;
+        const QString shared = h.dir.filePath(u"shared"_s);
+        QVERIFY(QDir().mkpath(shared));
+        Page page(h);
+        SyncSettingsCard* card = page.view->syncCard();
+        QTimer::singleShot(0, [shared] {
+            auto* dialog = visibleTopLevel<QFileDialog>();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+            QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+            QCOMPARE(dialog->labelText(QFileDialog::Accept), AppCopy::Common::select());
+            dialog->selectFile(shared);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        emit card->modePicker()->activated(card->modePicker()->findText(AppCopy::Sync::custom()));
+        QTRY_COMPARE(h.model->locations().portable, shared);
+        QCOMPARE(h.model->syncFolder(), std::optional(shared));
+        QCOMPARE(card->modePicker()->currentText(), AppCopy::Sync::custom());
+    }
+
     void syncToAFolderHoldingBindingsAsksFirst_data()
     {
         QTest::addColumn<QString>("answer");
