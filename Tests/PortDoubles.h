@@ -129,11 +129,12 @@ public:
 class FakePermissions : public PermissionsPort {
 public:
     PermissionStatus currentStatus() override { return PermissionStatus{granted}; }
-    void requestAccessibility() override { calls.append(QStringLiteral("request")); }
-    void openAccessibilitySettings() override { calls.append(QStringLiteral("open settings")); }
+    void requestAccessibility() override { ++requests; }
+    void openAccessibilitySettings() override { ++settingsOpened; }
 
     std::atomic<bool> granted = true;
-    QStringList calls;
+    int requests = 0;
+    int settingsOpened = 0;
 };
 
 // On or off as the test says; set() answers with the scripted failure, else takes the new state.
@@ -269,7 +270,7 @@ struct ModelHarness {
         permissions = permit.get();
         loginItem = login.get();
         permissions->granted = permissionGranted;
-        PlatformAdapters adapters{std::make_shared<FakeInstalledApps>(),
+        PlatformAdapters adapters{installedApps,
                                   std::move(activate),
                                   std::move(permit),
                                   std::move(login),
@@ -277,7 +278,8 @@ struct ModelHarness {
                                   std::move(tap),
                                   system,
                                   std::make_shared<KeyLabel>(),
-                                  {}};
+                                  {},
+                                  appIcon};
 
         const std::shared_ptr<QStringList> log = storeLog;
         auto makeStore = [log](const QString& folder) -> std::unique_ptr<KeyBindingStorePort> {
@@ -300,6 +302,8 @@ struct ModelHarness {
     QTemporaryDir dir;
     std::shared_ptr<InMemoryUserDefaults> defaults = std::make_shared<InMemoryUserDefaults>();
     std::shared_ptr<FakeSystemValues> system = std::make_shared<FakeSystemValues>();
+    std::shared_ptr<FakeInstalledApps> installedApps = std::make_shared<FakeInstalledApps>();
+    AppIconLookup appIcon;
     std::shared_ptr<JumpCounts> jumpCounts = std::make_shared<JumpCounts>();
     std::shared_ptr<int> jumpCountSaves = std::make_shared<int>(0);
     std::shared_ptr<std::optional<ProfilesFile>> profilesFile =

@@ -520,6 +520,7 @@ private slots:
                                   std::make_unique<FakeEventTap>(),
                                   system,
                                   std::make_shared<KeyLabel>(),
+                                  {},
                                   {}};
         const std::unique_ptr<AppModel> model =
             AppModelFactory::make(std::move(adapters), defaults, {{u"JUMPLET_LOCAL_DIR"_s, dir.path()}},

@@ -256,7 +256,8 @@ private slots:
         QVERIFY(detail && detail->isVisible());
 
         row->openSettingsButton()->click();
-        QCOMPARE(h.permissions->calls, (QStringList{u"request"_s, u"open settings"_s}));
+        QCOMPARE(h.permissions->requests, 1);
+        QCOMPARE(h.permissions->settingsOpened, 1);
         QVERIFY(h.model->hasPermissionPoll());
 
         h.permissions->granted = true;

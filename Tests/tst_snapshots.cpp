@@ -2,6 +2,9 @@
 
 #include "About/AboutWindow.h"
 #include "AppCopy.h"
+#include "Editor/AppPickerView.h"
+#include "Editor/BindingEditorSheet.h"
+#include "Editor/KeyRecorderView.h"
 #include "Keyboard/KeyboardView.h"
 #include "Logic/ChangelogParser.h"
 #include "Main/MainToolbar.h"
@@ -11,6 +14,7 @@
 #include "Profiles/ProfileSelector.h"
 #include "Settings/GeneralSettingsView.h"
 #include "Settings/ModifierKeysHelpSheet.h"
+#include "Shortcuts/ShortcutsView.h"
 #include "Style/BeamButton.h"
 #include "Style/JumpletSwitch.h"
 #include "Style/Keycap.h"
@@ -29,6 +33,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QListView>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -233,6 +239,50 @@ private slots:
         search->setQuery(u"fi"_s);
         pictureLayout->addWidget(search);
         save(&picture, u"keyboard-search-"_s + theme);
+
+        // The shortcuts page with ten bindings, then the binding editor over it, for a key and for adding.
+        model.setBinding(BoundKey{2, u"D"_s}, {u"org.gnome.Calendar"_s, u"Calendar"_s, {}});
+        model.setBinding(BoundKey{3, u"F"_s}, {u"org.gnome.Settings"_s, u"Settings"_s, {}});
+        h.installedApps->apps = {{u"org.gnome.Maps"_s, u"Maps"_s, {}},
+                                 {u"org.gnome.Music"_s, u"Music"_s, {}},
+                                 {u"org.gnome.Notes"_s, u"Notes"_s, {}},
+                                 {u"org.gnome.Photos"_s, u"Photos"_s, {}},
+                                 {u"org.gnome.TextEditor"_s, u"Text Editor"_s, {}},
+                                 {u"org.gnome.Weather"_s, u"Weather"_s, {}}};
+        window.activateWindow();
+        save(&window, u"shortcuts-bound-"_s + theme);
+        window.shortcutsView()->edit(model.gridKey(16));
+        BindingEditorSheet* forKey = window.shortcutsView()->editor();
+        QTest::keyClicks(forKey->picker()->searchField(), u"o"_s);
+        save(forKey, u"editor-key-"_s + theme);
+        forKey->reject();
+        BindingEditorSheet adding(model, std::nullopt, &window);
+        adding.show();
+        adding.picker()->list()->setCurrentIndex(adding.picker()->list()->model()->index(3, 0));
+        emit adding.picker()->list()->clicked(adding.picker()->list()->model()->index(3, 0));
+        adding.recorder()->start();
+        save(&adding, u"editor-add-"_s + theme);
+        adding.recorder()->stop();
+        adding.close();
+
+        // Every banner the page can show at once.
+        ModelHarness troubled;
+        troubled.permissionGranted = false;
+        troubled.system->secureInput = true;
+        troubled.system->nextWindowShortcutOff = true;
+        troubled.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        AppModel& issues = troubled.build();
+        troubled.remapper->remappedBySystem = true;
+        troubled.activator->raises = false;
+        issues.setBinding(BoundKey{36, u"Return"_s}, {u"org.gnome.Terminal"_s, u"Terminal"_s, {}});
+        issues.setTrayAvailable(false);
+        issues.startSecureInputWatch();
+        issues.refreshSetupStatus();
+        issues.refreshCapsLockConflict();
+        MainWindow banners(issues);
+        banners.resize(1040, 1180);
+        banners.show();
+        save(&banners, u"shortcuts-banners-"_s + theme);
 
         ModelHarness first;
         AppModel& fresh = first.build();

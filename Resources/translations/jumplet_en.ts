@@ -359,6 +359,18 @@
         <source> jumps</source>
         <translation> jumps</translation>
     </message>
+    <message id="shortcuts.duration.hours">
+        <source>%1 hr</source>
+        <translation>%1 hr</translation>
+    </message>
+    <message id="shortcuts.duration.minutes">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="shortcuts.duration.separator">
+        <source>, </source>
+        <translation>, </translation>
+    </message>
     <message id="bindingEditor.title">
         <source>New Shortcut</source>
         <translation>New Shortcut</translation>

@@ -39,7 +39,8 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
       m_remapper(std::move(adapters.remapper)), m_eventTap(std::move(adapters.eventTap)),
       m_systemValues(std::move(adapters.systemValues)),
       m_keyLabel(adapters.keyLabel ? std::move(adapters.keyLabel) : std::make_shared<KeyLabel>()),
-      m_keyPressTranslation(std::move(adapters.keyPressTranslation)), m_defaults(std::move(defaults))
+      m_keyPressTranslation(std::move(adapters.keyPressTranslation)),
+      m_appIconLookup(std::move(adapters.appIcon)), m_defaults(std::move(defaults))
 {
     m_isNextWindowShortcutOff = m_systemValues->isNextWindowShortcutOff();
     m_raycastHyperKeyOnCapsLock = m_systemValues->isLauncherHyperKeyOnCapsLock();

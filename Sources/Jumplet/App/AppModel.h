@@ -23,6 +23,8 @@
 #include "SyncSettings.h"
 #include "SyncStart.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -163,6 +165,8 @@ public:
     // binding or, when asked, are the menu or layout key.
     QList<KeyboardGrid::Row> keyboardRows(bool includingReserved) const;
     GridKey gridKey(PhysicalKeyCode keyCode) const;
+    // The application's icon, looked up once per run; a null icon when there is none.
+    QIcon appIcon(const QString& bundleIdentifier) const;
     // The key a window's key press was, by its position (the key recorder).
     std::optional<PhysicalKeyCode> keyCode(const KeyPress& press) const;
     PermissionsPort& permissions() const { return *m_permissions; }
@@ -376,6 +380,8 @@ private:
     std::shared_ptr<SystemValues> m_systemValues;
     std::shared_ptr<KeyLabel> m_keyLabel;
     KeyPressTranslation m_keyPressTranslation;
+    AppIconLookup m_appIconLookup;
+    mutable QHash<QString, QIcon> m_appIcons;
     std::shared_ptr<UserDefaults> m_defaults;
     std::shared_ptr<EngineSnapshot> m_snapshot = std::make_shared<EngineSnapshot>();
     FolderChooser m_chooseFolder;

@@ -66,3 +66,13 @@ std::optional<PhysicalKeyCode> AppModel::keyCode(const KeyPress& press) const
 {
     return m_keyPressTranslation ? m_keyPressTranslation(press) : QtKeyCodes::canonical(press.qtKey);
 }
+
+QIcon AppModel::appIcon(const QString& bundleIdentifier) const
+{
+    if (!m_appIconLookup)
+        return {};
+    const auto cached = m_appIcons.constFind(bundleIdentifier);
+    if (cached != m_appIcons.cend())
+        return *cached;
+    return *m_appIcons.insert(bundleIdentifier, m_appIconLookup(bundleIdentifier));
+}

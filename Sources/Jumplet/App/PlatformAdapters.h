@@ -10,7 +10,13 @@
 #include "Ports/PermissionsPort.h"
 #include "Ports/SystemValues.h"
 
+#include <QIcon>
+
+#include <functional>
 #include <memory>
+
+// An application's icon by bundle identifier; a null icon when the platform has none to give.
+using AppIconLookup = std::function<QIcon(const QString& bundleIdentifier)>;
 
 // The system side of the model for one platform: the composition root fills it, tests fill it with doubles.
 struct PlatformAdapters {
@@ -28,4 +34,6 @@ struct PlatformAdapters {
     std::shared_ptr<KeyLabel> keyLabel;
     // Which key a window's key press was; Qt's key on a QWERTY keyboard when absent.
     KeyPressTranslation keyPressTranslation;
+    // The views draw the application's initial where this is absent or gives nothing.
+    AppIconLookup appIcon;
 };

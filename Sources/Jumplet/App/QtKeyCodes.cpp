@@ -34,7 +34,7 @@ const QHash<int, PhysicalKeyCode>& table()
         {Qt::Key_PageDown, 121}, {Qt::Key_F1, 122},       {Qt::Key_Left, 123},
         {Qt::Key_Right, 124},    {Qt::Key_Down, 125},     {Qt::Key_Up, 126},
         {Qt::Key_F17, 64},       {Qt::Key_F18, 79},       {Qt::Key_F19, 80},
-        {Qt::Key_F20, 90},
+        {Qt::Key_F20, 90},       {Qt::Key_CapsLock, 57},
     };
     return codes;
 }

@@ -42,5 +42,6 @@ PlatformAdapters PlatformAdapterFactory::makeSimulated()
         std::make_unique<CGEventTapHyperKeyEngine>(system.events),
         std::make_shared<MacSystemValues>(system.secureEventInput, system.preferences),
         keyLabel,
+        {},
         {}};
 }

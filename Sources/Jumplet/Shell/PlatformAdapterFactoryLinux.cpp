@@ -83,6 +83,9 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
     auto engine = std::make_shared<EvdevHyperKeyEngine>(std::make_shared<LinuxInputSystem>());
     auto remapper = std::make_unique<EvdevCapsLockRemapper>(
         engine, [keyboardOptions] { return keyboardOptions->read(); });
+    const AppIconLookup appIcon = [catalogue](const QString& bundleIdentifier) {
+        return catalogue->icon(bundleIdentifier);
+    };
     DevicePermissionsAdapter::Paths paths;
     paths.installer = DevicePermissionsAdapter::findInstaller(QCoreApplication::applicationDirPath());
 
@@ -95,5 +98,6 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
                             std::move(engine),
                             std::make_shared<DesktopSystemValues>(),
                             std::make_shared<KeyLabel>(XkbKeyLayoutTranslation::forSession()),
-                            keyPressTranslation};
+                            keyPressTranslation,
+                            appIcon};
 }

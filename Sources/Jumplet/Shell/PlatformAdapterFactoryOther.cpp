@@ -19,5 +19,6 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
                             std::make_unique<UnavailableEventTap>(),
                             std::make_shared<DesktopSystemValues>(),
                             std::make_shared<KeyLabel>(),
+                            {},
                             {}};
 }

@@ -2,6 +2,7 @@
 
 #include "AppCopy.h"
 #include "Logic/NameMatch.h"
+#include "Style/AppIconPainter.h"
 #include "Style/Fonts.h"
 #include "Style/Palette.h"
 
@@ -34,19 +35,6 @@ void paintCaption(QPainter& painter, const QRectF& rect, const QString& caption)
     painter.setPen(Palette::ink());
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(caption, Qt::ElideRight, area.width()));
-}
-
-// A rounded square with the application's initial: what stands for its icon here.
-void paintMonogram(QPainter& painter, const QRectF& rect, const QString& appName)
-{
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(Palette::beam(), 0.18));
-    painter.drawRoundedRect(rect, 8, 8);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, appName);
-    const qsizetype end = graphemes.toNextBoundary();
-    painter.setPen(Palette::beam());
-    painter.setFont(Fonts::system(18, QFont::Black));
-    painter.drawText(rect, Qt::AlignCenter, end > 0 ? appName.left(end).toUpper() : QString());
 }
 
 // The name under the icon, one line; the characters a search found in the accent colour, heavier.
@@ -155,7 +143,8 @@ void KeyTilePainter::paint(QPainter& painter, const QRectF& rect, const GridKey&
 
     paintCaption(painter, rect, key.label);
     if (key.binding) {
-        paintMonogram(painter, QRectF(rect.center().x() - 17, rect.top() + 26, 34, 34), key.binding->appName);
+        AppIconPainter::paint(painter, QRectF(rect.center().x() - 17, rect.top() + 26, 34, 34), state.icon,
+                              key.binding->appName);
         paintName(painter, QRectF(rect.left() + 5, rect.top() + 62, rect.width() - 10, 14),
                   key.binding->appName, state.query);
         if (state.showsJumpCount) {

@@ -2,6 +2,7 @@
 
 #include "GridKey.h"
 
+#include <QIcon>
 #include <QRectF>
 #include <QString>
 
@@ -18,6 +19,7 @@ struct State {
     bool showsJumpCount = false;
     double flash = 0; // 1 right after a jump to the bound application, fading to 0
     QString query;    // the cheat sheet's search; tiles it does not find are dimmed
+    QIcon icon;       // the bound application's; its initial is drawn when null
 };
 
 void paint(QPainter& painter, const QRectF& rect, const GridKey& key, const State& state);

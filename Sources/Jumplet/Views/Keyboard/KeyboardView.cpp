@@ -2,10 +2,12 @@
 
 #include "AppCopy.h"
 #include "AppModel.h"
+#include "KeyboardViewAccessible.h"
 #include "KeyDrop.h"
 #include "KeyTilePainter.h"
 #include "Style/Palette.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -26,6 +28,7 @@ KeyboardView::KeyboardView(AppModel& model, Options options, QWidget* parent)
     setAcceptDrops(m_options.isEditable);
     setFocusPolicy(m_options.isEditable ? Qt::StrongFocus : Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    KeyboardViewAccessible::installFactory();
 
     m_flash.setDuration(600);
     m_flash.setEasingCurve(QEasingCurve::OutCubic);
@@ -37,6 +40,14 @@ KeyboardView::KeyboardView(AppModel& model, Options options, QWidget* parent)
          {&AppModel::bindingsChanged, &AppModel::menuKeyChanged, &AppModel::layoutKeyChanged,
           &AppModel::showsNumberRowChanged, &AppModel::showsSymbolRowChanged})
         connect(&m_model, signal, this, &KeyboardView::reload);
+    // The number row goes above the letters: the selection moves with its row, so the same key stays
+    // selected.
+    connect(&m_model, &AppModel::showsNumberRowChanged, this, [this] {
+        if (m_selection) {
+            m_selection->row = std::max<qsizetype>(0, m_selection->row + (m_model.showsNumberRow() ? 1 : -1));
+            update();
+        }
+    });
     connect(&m_model, &AppModel::lastJumpChanged, this, &KeyboardView::startFlash);
     reload();
 }
@@ -49,17 +60,75 @@ void KeyboardView::setQuery(const QString& query)
     update();
 }
 
+std::optional<KeyboardGrid::Position> KeyboardView::selection() const
+{
+    // Kept as set, and clamped to the rows being drawn when used, so a row that comes back restores it.
+    if (!m_selection || m_rows.isEmpty())
+        return std::nullopt;
+    const qsizetype row = std::min(m_selection->row, m_rows.size() - 1);
+    return KeyboardGrid::Position{row, std::min(m_selection->column, m_rows[row].keyCodes.size() - 1)};
+}
+
 void KeyboardView::setSelection(std::optional<KeyboardGrid::Position> selection)
 {
-    if (selection && !m_rows.isEmpty()) {
-        // Kept inside the rows being drawn.
-        selection->row = std::min(selection->row, m_rows.size() - 1);
-        selection->column = std::min(selection->column, m_rows[selection->row].keyCodes.size() - 1);
-    }
     if (selection == m_selection)
         return;
     m_selection = selection;
     update();
+    announceSelection();
+}
+
+int KeyboardView::tileCount() const
+{
+    int count = 0;
+    for (const KeyboardGrid::Row& row : m_rows)
+        count += int(row.keyCodes.size());
+    return count;
+}
+
+std::optional<KeyboardGrid::Position> KeyboardView::positionAt(int index) const
+{
+    if (index < 0)
+        return std::nullopt;
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (index < m_rows[row].keyCodes.size())
+            return KeyboardGrid::Position{row, index};
+        index -= int(m_rows[row].keyCodes.size());
+    }
+    return std::nullopt;
+}
+
+std::optional<int> KeyboardView::tileIndexAt(const QPoint& point) const
+{
+    const std::optional<KeyboardGrid::Position> position = tileAt(point);
+    if (!position)
+        return std::nullopt;
+    int index = int(position->column);
+    for (qsizetype row = 0; row < position->row; ++row)
+        index += int(m_rows[row].keyCodes.size());
+    return index;
+}
+
+std::optional<int> KeyboardView::selectedTileIndex() const
+{
+    const std::optional<KeyboardGrid::Position> selected = selection();
+    if (!selected)
+        return std::nullopt;
+    int index = int(selected->column);
+    for (qsizetype row = 0; row < selected->row; ++row)
+        index += int(m_rows[row].keyCodes.size());
+    return index;
+}
+
+// A screen reader follows the selection as the keyboard focus moving from tile to tile.
+void KeyboardView::announceSelection()
+{
+    const std::optional<int> index = selectedTileIndex();
+    if (!QAccessible::isActive() || !hasFocus() || !index)
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(*index);
+    QAccessible::updateAccessibility(&event);
 }
 
 QRectF KeyboardView::tileRect(KeyboardGrid::Position position) const
@@ -81,7 +150,6 @@ QSize KeyboardView::sizeHint() const
 void KeyboardView::reload()
 {
     m_rows = m_model.keyboardRows(m_options.showsReservedKeys);
-    setSelection(m_selection);
     updateGeometry();
     update();
 }
@@ -106,6 +174,7 @@ void KeyboardView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const bool showsSelection = hasFocus();
+    const std::optional<KeyboardGrid::Position> selected = selection();
     const double flash =
         m_flash.state() == QAbstractAnimation::Running ? m_flash.currentValue().toDouble() : 0;
     for (qsizetype row = 0; row < m_rows.size(); ++row) {
@@ -113,13 +182,16 @@ void KeyboardView::paintEvent(QPaintEvent*)
             const KeyboardGrid::Position position{row, column};
             const GridKey key = keyAt(position);
             KeyTilePainter::State state;
-            state.isSelected = showsSelection && m_selection == position;
+            state.isSelected = showsSelection && selected == position;
             state.isHovered = m_hovered == position;
             state.isDropTarget = m_dropTarget == position;
             state.showsJumpCount = m_options.showsJumpCounts;
             state.query = m_query;
-            if (key.binding && key.binding->bundleIdentifier == m_flashingBundleIdentifier)
-                state.flash = flash;
+            if (key.binding) {
+                state.icon = m_model.appIcon(key.binding->bundleIdentifier);
+                if (key.binding->bundleIdentifier == m_flashingBundleIdentifier)
+                    state.flash = flash;
+            }
             KeyTilePainter::paint(painter, tileRect(position), key, state);
         }
     }
@@ -200,10 +272,11 @@ void KeyboardView::leaveEvent(QEvent* event)
 
 void KeyboardView::keyPressEvent(QKeyEvent* event)
 {
-    if (!m_selection || m_rows.isEmpty())
+    const std::optional<KeyboardGrid::Position> selected = selection();
+    if (!selected)
         return QWidget::keyPressEvent(event);
     const auto move = [&](KeyboardGrid::Direction direction) {
-        setSelection(KeyboardGrid::move(*m_selection, direction, m_rows));
+        setSelection(KeyboardGrid::move(*selected, direction, m_rows));
     };
     switch (event->key()) {
     case Qt::Key_Left:
@@ -221,11 +294,11 @@ void KeyboardView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        edit(*m_selection);
+        edit(*selected);
         return;
     case Qt::Key_Delete:
     case Qt::Key_Backspace: {
-        const GridKey key = keyAt(*m_selection);
+        const GridKey key = keyAt(*selected);
         if (key.binding) {
             remove(key);
             return;
@@ -244,6 +317,7 @@ void KeyboardView::focusInEvent(QFocusEvent* event)
         setSelection(KeyboardGrid::Position{m_model.showsNumberRow() ? 1 : 0, 0});
     update();
     QWidget::focusInEvent(event);
+    announceSelection();
 }
 
 void KeyboardView::focusOutEvent(QFocusEvent* event)

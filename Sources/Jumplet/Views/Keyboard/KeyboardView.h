@@ -33,11 +33,24 @@ public:
     KeyboardView(AppModel& model, Options options, QWidget* parent = nullptr);
 
     void setQuery(const QString& query);
-    std::optional<KeyboardGrid::Position> selection() const { return m_selection; }
+    std::optional<KeyboardGrid::Position> selection() const;
     void setSelection(std::optional<KeyboardGrid::Position> selection);
     const QList<KeyboardGrid::Row>& rows() const { return m_rows; }
     // Where a tile lies in the widget, for hit tests and tests.
     QRectF tileRect(KeyboardGrid::Position position) const;
+
+    bool isEditable() const { return m_options.isEditable; }
+    GridKey keyAt(KeyboardGrid::Position position) const;
+    // The tiles counted row by row, as assistive technology lists them.
+    int tileCount() const;
+    std::optional<KeyboardGrid::Position> positionAt(int index) const;
+    std::optional<int> tileIndexAt(const QPoint& point) const;
+    std::optional<int> selectedTileIndex() const;
+
+    // What a tile does: edit asks the page, open brings the application forward, remove unbinds the key.
+    void edit(KeyboardGrid::Position position);
+    void open(const GridKey& key);
+    void remove(const GridKey& key);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -65,12 +78,9 @@ protected:
 private:
     void reload();
     std::optional<KeyboardGrid::Position> tileAt(const QPointF& point) const;
-    GridKey keyAt(KeyboardGrid::Position position) const;
-    void edit(KeyboardGrid::Position position);
-    void open(const GridKey& key);
-    void remove(const GridKey& key);
     bool acceptsDrop(const QDropEvent* event, std::optional<KeyboardGrid::Position>& target) const;
     void startFlash();
+    void announceSelection();
     QString toolTip(const GridKey& key) const;
 
     AppModel& m_model;

@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 
-#include "EmptyPage.h"
 #include "MainToolbar.h"
 #include "OnboardingPlaceholder.h"
 
@@ -8,6 +7,8 @@
 #include "AppModel.h"
 #include "Profiles/ProfileSelector.h"
 #include "Settings/GeneralSettingsView.h"
+#include "Shortcuts/ShortcutsFooter.h"
+#include "Shortcuts/ShortcutsView.h"
 #include "Style/Palette.h"
 #include "Style/StyleSheet.h"
 #include "WhatsNew/WhatsNewDialog.h"
@@ -36,7 +37,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     m_general->setWidget(new GeneralSettingsView(model));
     m_general->setWidgetResizable(true);
     m_general->setMinimumSize(640, 480);
-    m_pages->addWidget(new EmptyPage(AppCopy::Shortcuts::title()));
+    m_pages->addWidget(makeShortcutsTab());
     m_pages->addWidget(m_general);
 
     auto* divider = new QFrame;
@@ -75,6 +76,34 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     });
     showOnboardingOrTabs();
     showTab();
+}
+
+// The shortcuts page, scrolling when the window is short, above the footer's bar.
+QWidget* MainWindow::makeShortcutsTab()
+{
+    m_shortcuts = new ShortcutsView(m_model);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(m_shortcuts);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+
+    auto* divider = new QFrame;
+    divider->setObjectName(u"divider"_s);
+    m_footer = new ShortcutsFooter(m_model);
+    auto* bar = new QWidget;
+    bar->setObjectName(u"page"_s);
+    auto* barLayout = new QVBoxLayout(bar);
+    barLayout->setContentsMargins(32, 12, 32, 20);
+    barLayout->addWidget(m_footer);
+
+    auto* tab = new QWidget;
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(divider);
+    layout->addWidget(bar);
+    return tab;
 }
 
 QWidget* MainWindow::currentPage() const

@@ -7,6 +7,8 @@ class AppModel;
 class MainToolbar;
 class QScrollArea;
 class QStackedWidget;
+class ShortcutsFooter;
+class ShortcutsView;
 class WhatsNewDialog;
 
 // The main window: onboarding until it is completed, then the shortcuts and General tabs under the
@@ -22,6 +24,8 @@ public:
     // The page on screen: onboarding, or the current tab's page.
     QWidget* currentPage() const;
     WhatsNewDialog* whatsNewDialog() const;
+    ShortcutsView* shortcutsView() const { return m_shortcuts; }
+    ShortcutsFooter* shortcutsFooter() const { return m_footer; }
     void showWhatsNew();
 
 signals:
@@ -32,6 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* makeShortcutsTab();
     void showOnboardingOrTabs();
     void showTab();
     void selectTab(int number);
@@ -44,5 +49,7 @@ private:
     MainToolbar* m_toolbar;
     QStackedWidget* m_pages;
     QScrollArea* m_general;
+    ShortcutsView* m_shortcuts = nullptr;
+    ShortcutsFooter* m_footer = nullptr;
     QPointer<WhatsNewDialog> m_whatsNewDialog;
 };

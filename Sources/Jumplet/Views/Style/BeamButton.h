@@ -9,8 +9,14 @@ class BeamButton : public QPushButton {
 public:
     explicit BeamButton(const QString& text, QWidget* parent = nullptr);
 
+    // A keyboard shortcut drawn after the text, fainter.
+    void setHint(const QString& hint);
+
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_hint;
 };
