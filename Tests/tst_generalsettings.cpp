@@ -2,12 +2,14 @@
 #include "TestFiles.h"
 
 #include "AppCopy.h"
+#include "Editor/KeyRecorderView.h"
 #include "Settings/GeneralSettingsView.h"
 #include "Settings/ModifierKeysHelpSheet.h"
 #include "Settings/PermissionStatusRow.h"
 #include "Settings/SyncSettingsCard.h"
 #include "Storage/ShortcutsFile.h"
 #include "Style/JumpletSwitch.h"
+#include "Style/LinkButton.h"
 #include "Style/Notice.h"
 
 #include <QApplication>
@@ -165,6 +167,78 @@ private slots:
         // A change made elsewhere, from the tray or another profile, shows too.
         h.model->setProperty(property, initial);
         QCOMPARE(toggle->isChecked(), initial);
+    }
+
+    void keyRecordersRefuseTheOtherKeyAndBoundKeys_data()
+    {
+        QTest::addColumn<QString>("recorder");
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("menuKey");
+        QTest::addColumn<QString>("layoutKey");
+        QTest::newRow("menu key: the layout key")
+            << u"menuKey"_s << int(Qt::Key_Space) << AppCopy::General::menuKeyIsLayoutKey() << u"Return"_s
+            << u"Space"_s;
+        QTest::newRow("menu key: a bound key")
+            << u"menuKey"_s << int(Qt::Key_S) << AppCopy::General::menuKeyBound(u"Safari"_s) << u"Return"_s
+            << u"Space"_s;
+        QTest::newRow("menu key: a free key")
+            << u"menuKey"_s << int(Qt::Key_J) << QString() << u"J"_s << u"Space"_s;
+        QTest::newRow("layout key: the menu key")
+            << u"layoutKey"_s << int(Qt::Key_Return) << AppCopy::General::layoutKeyIsMenuKey() << u"Return"_s
+            << u"Space"_s;
+        QTest::newRow("layout key: a bound key")
+            << u"layoutKey"_s << int(Qt::Key_M) << AppCopy::General::menuKeyBound(u"Mail"_s) << u"Return"_s
+            << u"Space"_s;
+        QTest::newRow("layout key: a free key")
+            << u"layoutKey"_s << int(Qt::Key_K) << QString() << u"Return"_s << u"K"_s;
+    }
+
+    void keyRecordersRefuseTheOtherKeyAndBoundKeys()
+    {
+        QFETCH(QString, recorder);
+        QFETCH(int, qtKey);
+        QFETCH(QString, refusal);
+        QFETCH(QString, menuKey);
+        QFETCH(QString, layoutKey);
+        ModelHarness h;
+        Page page(h);
+        QVERIFY(QTest::qWaitForWindowActive(page.view.get()));
+        auto* control = page.find<KeyRecorderView>(recorder);
+
+        control->start();
+        QTest::keyClick(page.view.get(), Qt::Key(qtKey));
+        QCOMPARE(control->rejectionMessage(), refusal);
+        QCOMPARE(control->isRecording(), !refusal.isEmpty());
+        QCOMPARE(h.model->menuKey().value_or(BoundKey()).label, menuKey);
+        QCOMPARE(h.model->layoutKey().value_or(BoundKey()).label, layoutKey);
+        control->stop();
+    }
+
+    void clearingAKeyAndShadowingIt()
+    {
+        ModelHarness h;
+        Page page(h);
+        auto* shadowed = page.find<Notice>(u"menuKeyShadowed"_s);
+        QVERIFY(!shadowed->isVisible());
+
+        // A binding made on the menu key afterwards takes the key over; the page says so.
+        h.model->setBinding(BoundKey{36, u"Return"_s}, safari);
+        QVERIFY(shadowed->isVisible());
+        QCOMPARE(shadowed->text(), AppCopy::General::menuKeyShadowed(u"Safari"_s));
+
+        auto* control = page.find<KeyRecorderView>(u"menuKey"_s);
+        LinkButton* clear = nullptr;
+        for (LinkButton* button : control->findChildren<LinkButton*>()) {
+            if (button->text() == AppCopy::BindingEditor::clear())
+                clear = button;
+        }
+        QVERIFY(clear && clear->isVisible());
+        clear->click();
+        QVERIFY(!h.model->menuKey());
+        QCOMPARE(h.defaults->data(u"menuKey"_s), std::optional(QByteArray()));
+        QVERIFY(!shadowed->isVisible());
+        QVERIFY(!control->recordedKey());
     }
 
     void noticesNeedTheHyperKey_data()

@@ -7,6 +7,8 @@
 
 #include "AppCopy.h"
 #include "AppModel.h"
+#include "Editor/KeyRecorderView.h"
+#include "Model/KeyBindingList.h"
 #include "Style/Fonts.h"
 #include "Style/JumpletSwitch.h"
 #include "Style/Notice.h"
@@ -126,6 +128,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
     layout->addStretch(0);
 
     for (auto changed : {&AppModel::isHyperKeyEnabledChanged, &AppModel::capsLockRemappedBySystemChanged,
+                         &AppModel::menuKeyChanged, &AppModel::layoutKeyChanged, &AppModel::bindingsChanged,
                          &AppModel::raycastHyperKeyOnCapsLockChanged, &AppModel::loginItemErrorChanged,
                          &AppModel::permissionStatusChanged})
         connect(&model, changed, this, &GeneralSettingsView::update);
@@ -159,7 +162,51 @@ QWidget* GeneralSettingsView::hyperKeyCard()
         preferenceSwitch(u"togglesCapsLockOnDoubleTap"_s, &AppModel::togglesCapsLockOnDoubleTap,
                          &AppModel::setTogglesCapsLockOnDoubleTap,
                          &AppModel::togglesCapsLockOnDoubleTapChanged)));
+    m_menuKeyShadowed = new Notice(QString());
+    card->addRow(keyRow(u"menuKey"_s, AppCopy::General::menuKey(), AppCopy::General::menuKeyDetail(),
+                        &AppModel::menuKey, &AppModel::setMenuKey, &AppModel::menuKeyChanged,
+                        &AppModel::layoutKey, AppCopy::General::menuKeyIsLayoutKey(), m_menuKeyShadowed));
+    m_layoutKeyShadowed = new Notice(QString());
+    card->addRow(keyRow(u"layoutKey"_s, AppCopy::General::layoutKey(), AppCopy::General::layoutKeyDetail(),
+                        &AppModel::layoutKey, &AppModel::setLayoutKey, &AppModel::layoutKeyChanged,
+                        &AppModel::menuKey, AppCopy::General::layoutKeyIsMenuKey(), m_layoutKeyShadowed));
     return card;
+}
+
+QWidget* GeneralSettingsView::keyRow(const QString& name, const QString& title, const QString& detail,
+                                     std::optional<BoundKey> (AppModel::*read)() const,
+                                     void (AppModel::*write)(const std::optional<BoundKey>&),
+                                     void (AppModel::*changed)(),
+                                     std::optional<BoundKey> (AppModel::*other)() const,
+                                     const QString& isOtherKey, Notice* shadowed)
+{
+    auto* recorder = new KeyRecorderView(m_model, true);
+    recorder->setObjectName(name);
+    recorder->setRecordedKey((m_model.*read)());
+    recorder->setRejection([this, other, isOtherKey](const BoundKey& key) -> std::optional<QString> {
+        const std::optional<BoundKey> otherKey = (m_model.*other)();
+        if (otherKey && otherKey->keyCode == key.keyCode)
+            return isOtherKey;
+        if (const std::optional<QString> app = shadowingApp(key))
+            return AppCopy::General::menuKeyBound(*app);
+        return std::nullopt;
+    });
+    connect(recorder, &KeyRecorderView::keyRecorded, &m_model,
+            [this, write](const std::optional<BoundKey>& key) { (m_model.*write)(key); });
+    connect(&m_model, changed, recorder,
+            [this, recorder, read] { recorder->setRecordedKey((m_model.*read)()); });
+    shadowed->setObjectName(name + u"Shadowed"_s);
+    return withNotices(new SettingRow(title, detail, recorder), {shadowed});
+}
+
+std::optional<QString> GeneralSettingsView::shadowingApp(const std::optional<BoundKey>& key) const
+{
+    if (!key)
+        return std::nullopt;
+    const std::optional<KeyBinding> binding = KeyBindingList::binding(m_model.bindings(), key->keyCode);
+    if (!binding)
+        return std::nullopt;
+    return binding->appName;
 }
 
 QWidget* GeneralSettingsView::dataCard()
@@ -214,6 +261,12 @@ void GeneralSettingsView::update()
     const bool hyperKey = m_model.isHyperKeyEnabled();
     m_capsLockNotice->setVisible(hyperKey && m_model.capsLockRemappedBySystem());
     m_raycastNotice->setVisible(hyperKey && m_model.raycastHyperKeyOnCapsLock());
+    const std::optional<QString> menuKeyApp = shadowingApp(m_model.menuKey());
+    m_menuKeyShadowed->setVisible(menuKeyApp.has_value());
+    m_menuKeyShadowed->setText(AppCopy::General::menuKeyShadowed(menuKeyApp.value_or(QString())));
+    const std::optional<QString> layoutKeyApp = shadowingApp(m_model.layoutKey());
+    m_layoutKeyShadowed->setVisible(layoutKeyApp.has_value());
+    m_layoutKeyShadowed->setText(AppCopy::General::layoutKeyShadowed(layoutKeyApp.value_or(QString())));
 
     m_launchAtLogin->setChecked(m_model.isLaunchAtLoginEnabled());
     const std::optional<QString> loginItemError = m_model.loginItemError();

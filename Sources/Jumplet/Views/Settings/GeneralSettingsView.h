@@ -2,6 +2,8 @@
 
 #include "ShortcutsFileTransfer.h"
 
+#include "Model/BoundKey.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -10,6 +12,7 @@
 
 class AppModel;
 class JumpletSwitch;
+class KeyRecorderView;
 class ModifierKeysHelpSheet;
 class Notice;
 class PermissionStatusRow;
@@ -48,6 +51,14 @@ protected:
 private:
     QWidget* hyperKeyCard();
     QWidget* dataCard();
+    // A recorder of the menu or layout key, refusing the other one and bound keys, with the notice that tells
+    // when a binding shadows it.
+    QWidget* keyRow(const QString& name, const QString& title, const QString& detail,
+                    std::optional<BoundKey> (AppModel::*read)() const,
+                    void (AppModel::*write)(const std::optional<BoundKey>&), void (AppModel::*changed)(),
+                    std::optional<BoundKey> (AppModel::*other)() const, const QString& isOtherKey,
+                    Notice* shadowed);
+    std::optional<QString> shadowingApp(const std::optional<BoundKey>& key) const;
     JumpletSwitch* preferenceSwitch(const QString& name, bool (AppModel::*read)() const,
                                     void (AppModel::*write)(bool), void (AppModel::*changed)());
     void update();
@@ -65,6 +76,8 @@ private:
 
     QWidget* m_capsLockNotice = nullptr;
     Notice* m_raycastNotice = nullptr;
+    Notice* m_menuKeyShadowed = nullptr;
+    Notice* m_layoutKeyShadowed = nullptr;
     QWidget* m_windowsSection = nullptr;
     JumpletSwitch* m_launchAtLogin = nullptr;
     Notice* m_loginItemFailed = nullptr;
