@@ -2,6 +2,7 @@
 
 #include "AppCopy.h"
 #include "Style/Fonts.h"
+#include "Style/LinkButton.h"
 #include "Style/WarningSign.h"
 #include "Style/WellButton.h"
 
@@ -11,7 +12,7 @@
 
 CapsLockNotice::CapsLockNotice(QWidget* parent)
     : QWidget(parent), m_openSettings(new WellButton(AppCopy::General::openKeyboardSettings())),
-      m_help(new QPushButton(AppCopy::General::cantFindIt()))
+      m_help(new LinkButton(AppCopy::General::cantFindIt()))
 {
     auto* title = new QLabel(AppCopy::General::capsLockRemappedBySystem());
     title->setFont(Fonts::system(13, QFont::DemiBold));
@@ -26,9 +27,6 @@ CapsLockNotice::CapsLockNotice(QWidget* parent)
     steps->setProperty("tone", QStringLiteral("mute"));
     steps->setWordWrap(true);
 
-    m_help->setObjectName(QStringLiteral("link"));
-    m_help->setFlat(true);
-    m_help->setCursor(Qt::PointingHandCursor);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addWidget(m_openSettings);

@@ -40,9 +40,6 @@ QMenuBar { background: %1; color: %3; }
 QMenuBar::item:selected { background: %2; }
 QToolTip { background: %2; color: %3; border: 1px solid %5; padding: 4px; }
 QFrame#divider { background: %5; border: none; min-height: 1px; max-height: 1px; }
-QPushButton#link { background: transparent; border: none; color: %6; font-weight: 600; padding: 2px 0; }
-QPushButton#link:hover { text-decoration: underline; }
-QPushButton#link:focus { text-decoration: underline; }
 QComboBox {
     background: %1; color: %3; border: 1px solid %5; border-radius: 6px; padding: 4px 10px; min-width: 140px;
 }
