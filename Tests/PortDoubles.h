@@ -12,6 +12,7 @@
 #include "Ports/InstalledAppsPort.h"
 #include "Ports/JumpCountsStorePort.h"
 #include "Ports/KeyBindingStorePort.h"
+#include "Ports/LoginItemPort.h"
 #include "Ports/PermissionsPort.h"
 #include "Ports/ProfileStorePort.h"
 #include "Ports/SystemValues.h"
@@ -136,6 +137,22 @@ public:
     int settingsOpened = 0;
 };
 
+// On or off as the test says; set() answers with the scripted failure, else takes the new state.
+class FakeLoginItem : public LoginItemPort {
+public:
+    bool isEnabled() const override { return enabled; }
+    std::optional<QString> set(bool on) const override
+    {
+        if (failure)
+            return failure;
+        enabled = on;
+        return std::nullopt;
+    }
+
+    mutable bool enabled = false;
+    std::optional<QString> failure;
+};
+
 class FakeInstalledApps : public InstalledAppsPort {
 public:
     QList<AppInfo> installedApplications() override { return apps; }
@@ -246,14 +263,17 @@ struct ModelHarness {
         auto remap = std::make_unique<FakeRemapper>();
         auto activate = std::make_unique<FakeActivator>();
         auto permit = std::make_unique<FakePermissions>();
+        auto login = std::make_unique<FakeLoginItem>();
         eventTap = tap.get();
         remapper = remap.get();
         activator = activate.get();
         permissions = permit.get();
+        loginItem = login.get();
         permissions->granted = permissionGranted;
         PlatformAdapters adapters{installedApps,
                                   std::move(activate),
                                   std::move(permit),
+                                  std::move(login),
                                   std::move(remap),
                                   std::move(tap),
                                   system,
@@ -296,5 +316,6 @@ struct ModelHarness {
     FakeRemapper* remapper = nullptr;
     FakeActivator* activator = nullptr;
     FakePermissions* permissions = nullptr;
+    FakeLoginItem* loginItem = nullptr;
     std::unique_ptr<AppModel> model;
 };

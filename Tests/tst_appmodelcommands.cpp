@@ -515,6 +515,7 @@ private slots:
         PlatformAdapters adapters{std::make_shared<FakeInstalledApps>(),
                                   std::make_unique<FakeActivator>(),
                                   std::make_unique<FakePermissions>(),
+                                  std::make_unique<FakeLoginItem>(),
                                   std::make_unique<FakeRemapper>(),
                                   std::make_unique<FakeEventTap>(),
                                   system,

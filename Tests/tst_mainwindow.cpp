@@ -10,6 +10,7 @@
 #include "Profiles/ProfileList.h"
 #include "Profiles/ProfileRenameDialog.h"
 #include "Profiles/ProfileSelector.h"
+#include "Settings/GeneralSettingsView.h"
 #include "Style/JumpletSwitch.h"
 #include "Style/WellButton.h"
 #include "Style/WhatsNewButton.h"
@@ -20,6 +21,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +80,31 @@ private slots:
         QTest::mouseClick(window.toolbar()->numberRowSwitch(), Qt::LeftButton);
         QVERIFY(model.showsNumberRow());
         QCOMPARE(h.defaults->boolean(u"showsNumberRow"_s), true);
+    }
+
+    void theWindowCyclingRequestScrollsTheGeneralPage()
+    {
+        ModelHarness h;
+        h.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        AppModel& model = h.build();
+        MainWindow window(model);
+        window.resize(1040, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        model.setWindowCyclingSettingRequested(true);
+        model.setTab(MainTab::general);
+        QVERIFY(!model.isWindowCyclingSettingRequested());
+        auto* scroll = qobject_cast<QScrollArea*>(window.currentPage());
+        QVERIFY(scroll);
+        const auto* page = qobject_cast<GeneralSettingsView*>(scroll->widget());
+        QVERIFY(page);
+        const QScrollBar* bar = scroll->verticalScrollBar();
+        // The section's top, or as near as the page's length allows.
+        const auto target = [&] {
+            return std::min(page->windowsSection()->mapTo(page, QPoint(0, 0)).y(), bar->maximum());
+        };
+        QTRY_VERIFY(bar->value() > 0 && bar->value() == target());
     }
 
     void theSwitchWorksFromKeyboardAndPointer()

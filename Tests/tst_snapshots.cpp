@@ -17,6 +17,8 @@
 #include "Profiles/ProfileList.h"
 #include "Profiles/ProfileRenameDialog.h"
 #include "Profiles/ProfileSelector.h"
+#include "Settings/GeneralSettingsView.h"
+#include "Settings/ModifierKeysHelpSheet.h"
 #include "Shortcuts/ShortcutsView.h"
 #include "Style/BeamButton.h"
 #include "Style/JumpletSwitch.h"
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QStyle>
@@ -78,6 +81,16 @@ void save(QWidget* widget, const QString& name)
     }
     const QString path = QDir(snapshotFolder()).filePath(name + u".png"_s);
     QVERIFY2(widget->grab().save(path), qPrintable(path));
+}
+
+// Shows a page at the given width and as tall as its content, wrapped text included.
+void showWhole(QWidget* page, int width)
+{
+    page->resize(width, 400);
+    page->show();
+    QLayout* layout = page->layout();
+    page->resize(width, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                    : layout->totalSizeHint().height());
 }
 
 } // namespace
@@ -125,6 +138,33 @@ private slots:
         model.setTab(MainTab::general);
         save(&window, u"main-general-"_s + theme);
         model.setTab(MainTab::shortcuts);
+
+        // The whole General page, as it is and with every notice it can show.
+        {
+            GeneralSettingsView page(model);
+            StyleSheet::follow(&page);
+            showWhole(&page, 760);
+            save(&page, u"general-"_s + theme);
+
+            ModelHarness troubled;
+            troubled.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+            troubled.defaults->setString(u"syncMode"_s, u"custom"_s);
+            troubled.defaults->setString(u"syncFolderPath"_s,
+                                         troubled.dir.filePath(u"a folder that is not there any more"_s));
+            troubled.permissionGranted = false;
+            AppModel& troubledModel = troubled.build();
+            troubled.remapper->remappedBySystem = true;
+            troubled.system->launcherHyperKey = true;
+            troubledModel.setLoginItemError(u"The autostart folder is read-only."_s);
+            GeneralSettingsView notices(troubledModel);
+            StyleSheet::follow(&notices);
+            showWhole(&notices, 760);
+            save(&notices, u"general-notices-"_s + theme);
+
+            ModifierKeysHelpSheet help;
+            help.show();
+            save(&help, u"modifier-keys-help-"_s + theme);
+        }
 
         ProfileSelector* selector = window.toolbar()->profileSelector();
         selector->openList();

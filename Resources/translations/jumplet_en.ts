@@ -735,5 +735,13 @@
         <source>Use This Computer’s Shortcuts</source>
         <translation>Use This Computer’s Shortcuts</translation>
     </message>
+    <message id="sync.copying">
+        <source>Copying your shortcuts…</source>
+        <translation>Copying your shortcuts…</translation>
+    </message>
+    <message id="sync.failed">
+        <source>Jumplet couldn’t switch the sync folder, so your shortcuts stay where they were: %1</source>
+        <translation>Jumplet couldn’t switch the sync folder, so your shortcuts stay where they were: %1</translation>
+    </message>
 </context>
 </TS>

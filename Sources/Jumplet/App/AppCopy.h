@@ -225,6 +225,8 @@ QString confirmTitle();
 QString confirmMessage();
 QString adopt();
 QString replace();
+QString copying();
+QString failed(const QString& reason);
 } // namespace Sync
 
 } // namespace AppCopy

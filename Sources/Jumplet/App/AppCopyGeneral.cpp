@@ -304,6 +304,16 @@ QString replace()
     return text("sync.replace");
 }
 
+QString copying()
+{
+    return text("sync.copying");
+}
+
+QString failed(const QString& reason)
+{
+    return text("sync.failed").arg(reason);
+}
+
 } // namespace Sync
 
 } // namespace AppCopy

@@ -35,8 +35,9 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
       m_locations(std::move(locations)), m_makeKeyBindingStore(std::move(makeKeyBindingStore)),
       m_jumpCountsStore(std::move(jumpCountsStore)), m_syncSettings(std::move(syncSettings)),
       m_installedAppsPort(std::move(adapters.installedApps)), m_activator(std::move(adapters.activator)),
-      m_permissions(std::move(adapters.permissions)), m_remapper(std::move(adapters.remapper)),
-      m_eventTap(std::move(adapters.eventTap)), m_systemValues(std::move(adapters.systemValues)),
+      m_permissions(std::move(adapters.permissions)), m_loginItem(std::move(adapters.loginItem)),
+      m_remapper(std::move(adapters.remapper)), m_eventTap(std::move(adapters.eventTap)),
+      m_systemValues(std::move(adapters.systemValues)),
       m_keyLabel(adapters.keyLabel ? std::move(adapters.keyLabel) : std::make_shared<KeyLabel>()),
       m_keyPressTranslation(std::move(adapters.keyPressTranslation)),
       m_appIconLookup(std::move(adapters.appIcon)), m_defaults(std::move(defaults))
@@ -115,6 +116,16 @@ void AppModel::setWhatsNewHighlighted(bool highlighted)
 void AppModel::setLoginItemError(const std::optional<QString>& error)
 {
     assign(m_loginItemError, error, &AppModel::loginItemErrorChanged);
+}
+
+bool AppModel::isLaunchAtLoginEnabled() const
+{
+    return m_loginItem->isEnabled();
+}
+
+void AppModel::setLaunchAtLogin(bool enabled)
+{
+    setLoginItemError(m_loginItem->set(enabled));
 }
 
 void AppModel::setTab(MainTab tab)

@@ -197,6 +197,17 @@ public:
 
     void refreshSetupStatus();
     void refreshCapsLockConflict();
+    // Reads the permission again; observers hear of it only when it changed.
+    void refreshPermissionStatus();
+    // The user's fix for a missing permission: the system's prompt, its settings page, then the poll that
+    // starts the engine once it is granted.
+    void requestAccessibility();
+
+    // Read from the system each time: no preference mirrors it.
+    bool isLaunchAtLoginEnabled() const;
+    // Turns starting at login on or off; a failure's description stays in loginItemError until a change
+    // succeeds.
+    void setLaunchAtLogin(bool enabled);
 
     // Launch: removes a remap left by an earlier run, arms the folder watch, starts the engine and the polls.
     void start();
@@ -361,6 +372,7 @@ private:
     std::shared_ptr<InstalledAppsPort> m_installedAppsPort;
     std::unique_ptr<AppActivatorPort> m_activator;
     std::unique_ptr<PermissionsPort> m_permissions;
+    std::unique_ptr<LoginItemPort> m_loginItem;
     std::unique_ptr<CapsLockRemapperPort> m_remapper;
     std::shared_ptr<HyperKeyEventTapPort> m_eventTap;
     QTimer* m_permissionPollTask = nullptr;

@@ -26,7 +26,7 @@ template <typename Function> void postToMainThread(Function function)
 
 void AppModel::refreshSetupStatus()
 {
-    setPermissionStatus(m_permissions->currentStatus());
+    refreshPermissionStatus();
     refreshCapsLockConflict();
     assign(m_isNextWindowShortcutOff, m_systemValues->isNextWindowShortcutOff(),
            &AppModel::isNextWindowShortcutOffChanged);
@@ -40,6 +40,18 @@ void AppModel::refreshCapsLockConflict()
            &AppModel::capsLockRemappedBySystemChanged);
     assign(m_raycastHyperKeyOnCapsLock, m_systemValues->isLauncherHyperKeyOnCapsLock(),
            &AppModel::raycastHyperKeyOnCapsLockChanged);
+}
+
+void AppModel::refreshPermissionStatus()
+{
+    setPermissionStatus(m_permissions->currentStatus());
+}
+
+void AppModel::requestAccessibility()
+{
+    m_permissions->requestAccessibility();
+    m_permissions->openAccessibilitySettings();
+    schedulePermissionPollIfNeeded();
 }
 
 void AppModel::start()

@@ -6,6 +6,7 @@
 #include "Ports/CapsLockRemapperPort.h"
 #include "Ports/HyperKeyEventTapPort.h"
 #include "Ports/InstalledAppsPort.h"
+#include "Ports/LoginItemPort.h"
 #include "Ports/PermissionsPort.h"
 #include "Ports/SystemValues.h"
 
@@ -23,6 +24,7 @@ struct PlatformAdapters {
     std::shared_ptr<InstalledAppsPort> installedApps;
     std::unique_ptr<AppActivatorPort> activator;
     std::unique_ptr<PermissionsPort> permissions;
+    std::unique_ptr<LoginItemPort> loginItem;
     std::unique_ptr<CapsLockRemapperPort> remapper;
     // Shared with the remapper where the hook itself reads Caps Lock as the trigger.
     std::shared_ptr<HyperKeyEventTapPort> eventTap;

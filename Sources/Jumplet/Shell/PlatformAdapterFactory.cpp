@@ -7,6 +7,7 @@
 #include "CGEventTap/CGEventTapHyperKeyEngine.h"
 #include "HID/HIDCapsLockRemapper.h"
 #include "KeyLabel.h"
+#include "ServiceManagement/LoginItemAdapter.h"
 #include "TextInputSources/KeyLayoutTranslation.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ PlatformAdapters PlatformAdapterFactory::makeSimulated()
         catalogue,
         std::move(activator),
         std::make_unique<PermissionsAdapter>(system.accessibility, system.workspace),
+        std::make_unique<LoginItemAdapter>(system.serviceManagement),
         std::make_unique<HIDCapsLockRemapper>(system.processes, system.preferences, system.hid),
         std::make_unique<CGEventTapHyperKeyEngine>(system.events),
         std::make_shared<MacSystemValues>(system.secureEventInput, system.preferences),

@@ -16,6 +16,7 @@
 #include "Xdg/LaunchOnlyAppActivator.h"
 #include "Xdg/XdgAppCatalogAdapter.h"
 #include "Xdg/XdgLauncher.h"
+#include "Xdg/XdgLoginItem.h"
 #include "Xkb/XkbKeyLayoutTranslation.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,8 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
     return PlatformAdapters{std::move(catalogue),
                             std::move(activator),
                             std::make_unique<DevicePermissionsAdapter>(paths),
+                            std::make_unique<XdgLoginItem>(QStringLiteral("jumplet"),
+                                                           QCoreApplication::applicationFilePath(), xdg),
                             std::move(remapper),
                             std::move(engine),
                             std::make_shared<DesktopSystemValues>(),

@@ -6,6 +6,7 @@
 #include "Unavailable/UnavailableCapsLockRemapper.h"
 #include "Unavailable/UnavailableEventTap.h"
 #include "Unavailable/UnavailableInstalledApps.h"
+#include "Unavailable/UnavailableLoginItem.h"
 #include "Unavailable/UnavailablePermissions.h"
 
 PlatformAdapters PlatformAdapterFactory::makeDesktop()
@@ -13,6 +14,7 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
     return PlatformAdapters{std::make_shared<UnavailableInstalledApps>(),
                             std::make_unique<UnavailableAppActivator>(),
                             std::make_unique<UnavailablePermissions>(),
+                            std::make_unique<UnavailableLoginItem>(),
                             std::make_unique<UnavailableCapsLockRemapper>(),
                             std::make_unique<UnavailableEventTap>(),
                             std::make_shared<DesktopSystemValues>(),

@@ -8,6 +8,7 @@
 #include "Simulated/SimulatedProcessRunner.h"
 #include "Simulated/SimulatedQuartzEventServices.h"
 #include "Simulated/SimulatedSecureEventInput.h"
+#include "Simulated/SimulatedServiceManagement.h"
 #include "Simulated/SimulatedTextInputSources.h"
 #include "Simulated/SimulatedWindowServer.h"
 #include "Simulated/SimulatedWorkspace.h"
@@ -35,4 +36,5 @@ struct SimulatedMacSystem {
     SimulatedBundleReader bundles;
     SimulatedTextInputSources textInputSources;
     SimulatedSecureEventInput secureEventInput;
+    SimulatedServiceManagement serviceManagement;
 };

@@ -1,12 +1,12 @@
 #include "MainWindow.h"
 
-#include "EmptyPage.h"
 #include "MainToolbar.h"
 
 #include "AppCopy.h"
 #include "AppModel.h"
 #include "Onboarding/OnboardingView.h"
 #include "Profiles/ProfileSelector.h"
+#include "Settings/GeneralSettingsView.h"
 #include "Shortcuts/ShortcutsFooter.h"
 #include "Shortcuts/ShortcutsView.h"
 #include "Style/Palette.h"
@@ -15,7 +15,9 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -25,19 +27,18 @@ using namespace Qt::StringLiterals;
 MainWindow::MainWindow(AppModel& model, QWidget* parent)
     : QMainWindow(parent), m_model(model), m_root(new QStackedWidget),
       m_onboarding(new OnboardingView(model)), m_tabs(new QWidget), m_toolbar(new MainToolbar(model)),
-      m_pages(new QStackedWidget)
+      m_pages(new QStackedWidget), m_general(new QScrollArea)
 {
     setWindowTitle(u"Jumplet"_s);
     setMinimumSize(720, 560);
     resize(1040, 780);
     StyleSheet::follow(this);
 
-    auto* general = new QScrollArea;
-    general->setWidget(new EmptyPage(AppCopy::Preferences::general()));
-    general->setWidgetResizable(true);
-    general->setMinimumSize(640, 480);
+    m_general->setWidget(new GeneralSettingsView(model));
+    m_general->setWidgetResizable(true);
+    m_general->setMinimumSize(640, 480);
     m_pages->addWidget(makeShortcutsTab());
-    m_pages->addWidget(general);
+    m_pages->addWidget(m_general);
 
     auto* divider = new QFrame;
     divider->setObjectName(u"divider"_s);
@@ -67,6 +68,8 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
     connect(m_toolbar, &MainToolbar::whatsNewRequested, this, &MainWindow::showWhatsNew);
     connect(&model, &AppModel::hasCompletedOnboardingChanged, this, &MainWindow::showOnboardingOrTabs);
     connect(&model, &AppModel::tabChanged, this, &MainWindow::showTab);
+    connect(&model, &AppModel::isWindowCyclingSettingRequestedChanged, this,
+            &MainWindow::scrollToWindowCyclingIfRequested);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible())
             m_model.refreshSetupStatus();
@@ -140,6 +143,28 @@ void MainWindow::showOnboardingOrTabs()
 void MainWindow::showTab()
 {
     m_pages->setCurrentIndex(allMainTabs().indexOf(m_model.tab()));
+    scrollToWindowCyclingIfRequested();
+}
+
+void MainWindow::scrollToWindowCyclingIfRequested()
+{
+    if (!m_model.isWindowCyclingSettingRequested() || m_pages->currentWidget() != m_general)
+        return;
+    m_model.setWindowCyclingSettingRequested(false);
+    // On the next turn, once the page that was just shown has its layout.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const auto* page = static_cast<GeneralSettingsView*>(m_general->widget());
+            const int top = page->windowsSection()->mapTo(page, QPoint(0, 0)).y();
+            QScrollBar* bar = m_general->verticalScrollBar();
+            auto* scroll = new QPropertyAnimation(bar, "value", bar);
+            scroll->setDuration(250);
+            scroll->setEasingCurve(QEasingCurve::InOutQuad);
+            scroll->setEndValue(std::min(top, bar->maximum()));
+            scroll->start(QAbstractAnimation::DeleteWhenStopped);
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::selectTab(int number)

@@ -5,6 +5,7 @@
 
 class AppModel;
 class MainToolbar;
+class QScrollArea;
 class QStackedWidget;
 class ShortcutsFooter;
 class ShortcutsView;
@@ -39,6 +40,7 @@ private:
     void showOnboardingOrTabs();
     void showTab();
     void selectTab(int number);
+    void scrollToWindowCyclingIfRequested();
 
     AppModel& m_model;
     QStackedWidget* m_root;
@@ -46,6 +48,7 @@ private:
     QWidget* m_tabs;
     MainToolbar* m_toolbar;
     QStackedWidget* m_pages;
+    QScrollArea* m_general;
     ShortcutsView* m_shortcuts = nullptr;
     ShortcutsFooter* m_footer = nullptr;
     QPointer<WhatsNewDialog> m_whatsNewDialog;

@@ -40,6 +40,16 @@ QMenuBar { background: %1; color: %3; }
 QMenuBar::item:selected { background: %2; }
 QToolTip { background: %2; color: %3; border: 1px solid %5; padding: 4px; }
 QFrame#divider { background: %5; border: none; min-height: 1px; max-height: 1px; }
+QComboBox {
+    background: %1; color: %3; border: 1px solid %5; border-radius: 6px; padding: 4px 10px; min-width: 140px;
+}
+QComboBox:focus { border: 2px solid %6; padding: 3px 9px; }
+QComboBox::drop-down { border: none; width: 24px; }
+QComboBox::down-arrow { image: url(:/icons/chevron-down.svg); width: 10px; height: 6px; }
+QComboBox QAbstractItemView {
+    background: %1; color: %3; border: 1px solid %5; selection-background-color: %2; selection-color: %3;
+    outline: none;
+}
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: %5; border-radius: 3px; min-height: 32px; }
 QScrollBar::handle:vertical:hover { background: %4; }

@@ -54,9 +54,12 @@ void WellButton::paintEvent(QPaintEvent*)
     painter.setOpacity(!isEnabled() ? 0.4 : isDown() ? 0.7 : 1.0);
     const QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
     const qreal radius = face.height() / 2;
-    painter.setPen(Qt::NoPen);
+    // The edge keeps the capsule visible on a card, which is the same colour.
+    QColor edge = Palette::mute();
+    edge.setAlphaF(0.35f);
+    painter.setPen(QPen(edge, 1));
     painter.setBrush(Palette::well());
-    painter.drawRoundedRect(face, radius, radius);
+    painter.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     const QColor ink = property("destructive").toBool() ? Palette::hot() : Palette::ink();
     painter.setPen(ink);
     if (m_symbol.isEmpty()) {

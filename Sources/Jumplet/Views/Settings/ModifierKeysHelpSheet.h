@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+// The sheet that shows where the keyboard settings give Caps Lock back its own job.
+class ModifierKeysHelpSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ModifierKeysHelpSheet(QWidget* parent = nullptr);
+
+    QPushButton* doneButton() const { return m_done; }
+
+private:
+    QPushButton* m_done;
+};
