@@ -26,17 +26,20 @@ struct Timings {
     double median() const { return (milliseconds[jumps / 2 - 1] + milliseconds[jumps / 2]) / 2; }
 };
 
-// Calls jump(n) for the window to bring forward and waits until the window manager names it active; jump
-// gives back a wait for whatever it started, run once the window is active.
+// Calls jump(w) for the window windows[w] to bring forward, starting with the one that is not active, and
+// waits until the window manager names it active; jump gives back a wait for whatever it started, run once
+// the window is active.
 std::optional<Timings> timeJumps(X11TestDesktop& desktop, const QList<xcb_window_t>& windows,
                                  const std::function<std::function<void()>(int)>& jump)
 {
     Timings timings;
+    const int first = desktop.activeWindow() == windows[0] ? 1 : 0;
     for (int n = 0; n <= jumps; ++n) {
-        const xcb_window_t target = windows[n % 2];
+        const int which = (first + n) % 2;
+        const xcb_window_t target = windows[which];
         QElapsedTimer timer;
         timer.start();
-        const std::function<void()> finish = jump(n);
+        const std::function<void()> finish = jump(which);
         while (desktop.publishedActiveWindow() != target) {
             QCoreApplication::processEvents();
             if (timer.hasExpired(5000)) {
@@ -82,13 +85,14 @@ int main(int argc, char** argv)
         },
         [](const QString&) { return ActivationOutcome::failed(u"not running"_s); });
 
-    const std::optional<Timings> jumplet = timeJumps(desktop, windows, [&](int n) -> std::function<void()> {
-        QFuture<ActivationOutcome> outcome = activator.activateOrCycle(applications[n % 2], false);
-        return [outcome] {
-            while (!outcome.isFinished())
-                QCoreApplication::processEvents();
-        };
-    });
+    const std::optional<Timings> jumplet =
+        timeJumps(desktop, windows, [&](int which) -> std::function<void()> {
+            QFuture<ActivationOutcome> outcome = activator.activateOrCycle(applications[which], false);
+            return [outcome] {
+                while (!outcome.isFinished())
+                    QCoreApplication::processEvents();
+            };
+        });
     if (!jumplet)
         return 1;
     print("jump to a running application (Jumplet)", *jumplet);
@@ -100,10 +104,11 @@ int main(int argc, char** argv)
     }
     // The same jumps as a desktop's shortcut would make them: a process per jump.
     QProcess process;
-    const std::optional<Timings> reference = timeJumps(desktop, windows, [&](int n) -> std::function<void()> {
-        process.start(xdotool, {u"windowactivate"_s, QString::number(windows[n % 2])});
-        return [&process] { process.waitForFinished(5000); };
-    });
+    const std::optional<Timings> reference =
+        timeJumps(desktop, windows, [&](int which) -> std::function<void()> {
+            process.start(xdotool, {u"windowactivate"_s, QString::number(windows[which])});
+            return [&process] { process.waitForFinished(5000); };
+        });
     if (!reference)
         return 1;
     print("xdotool windowactivate", *reference);
