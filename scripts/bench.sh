@@ -76,9 +76,9 @@ if not runs.get("later") or not runs.get("reference"):
     print("  skipped: no figures (see scripts/measure-startup.sh)")
     sys.exit()
 for what, index, unit in (("start-up", 0, "ms"), ("memory", 1, "kB")):
-    jumplet = statistics.mean(run[index] for run in runs["later"])
-    reference = statistics.mean(run[index] for run in runs["reference"])
-    print(f"  {what}, later launches: {jumplet:.0f} {unit} against the bare tray program {reference:.0f} {unit}: "
+    jumplet = statistics.median(run[index] for run in runs["later"])
+    reference = statistics.median(run[index] for run in runs["reference"])
+    print(f"  {what}, median of the later launches: {jumplet:.0f} {unit} against the bare tray program {reference:.0f} {unit}: "
           f"{jumplet / reference:.2f}x")
 PY
 fi
