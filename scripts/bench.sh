@@ -11,12 +11,14 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target jumplet jumplet_benchmarks jumplet_x11_jump_timing jumplet_tray_reference \
-    >"$scratch/build.log" || { tail -n 30 "$scratch/build.log" >&2; exit 1; }
+cmake --build --preset release \
+    --target jumplet jumplet_benchmarks jumplet_x11_jump_timing jumplet_tray_reference >"$scratch/build.log" ||
+    { tail -n 30 "$scratch/build.log" >&2; exit 1; }
 
 echo "Benchmarks (jumplet_benchmarks --benchmark_filter=^BM_)"
 "$build/Benchmarks/jumplet_benchmarks" --benchmark_filter='^BM_' --benchmark_out="$scratch/benchmarks.json" \
-    --benchmark_out_format=json >/dev/null 2>"$scratch/benchmarks.err" || { cat "$scratch/benchmarks.err" >&2; exit 1; }
+    --benchmark_out_format=json >/dev/null 2>"$scratch/benchmarks.err" ||
+    { cat "$scratch/benchmarks.err" >&2; exit 1; }
 python3 - "$scratch/benchmarks.json" <<'PY'
 import json, sys
 
@@ -78,8 +80,8 @@ if not runs.get("later") or not runs.get("reference"):
 for what, index, unit in (("start-up", 0, "ms"), ("memory", 1, "kB")):
     jumplet = statistics.median(run[index] for run in runs["later"])
     reference = statistics.median(run[index] for run in runs["reference"])
-    print(f"  {what}, median of the later launches: {jumplet:.0f} {unit} against the bare tray program {reference:.0f} {unit}: "
-          f"{jumplet / reference:.2f}x")
+    print(f"  {what}, median of the later launches: {jumplet:.0f} {unit} against the bare tray program "
+          f"{reference:.0f} {unit}: {jumplet / reference:.2f}x")
 PY
 fi
 
@@ -96,6 +98,7 @@ for line in lines:
     print("  " + line)
 medians = [float(found[1]) for line in lines if (found := re.search(r"median ([\d.]+) ms", line))]
 if len(medians) == 2:
-    print(f"  median jump: {medians[0]:.2f} ms against xdotool {medians[1]:.2f} ms: {medians[0] / medians[1]:.2f}x")
+    print(f"  median jump: {medians[0]:.2f} ms against xdotool {medians[1]:.2f} ms: "
+          f"{medians[0] / medians[1]:.2f}x")
 PY
 fi
