@@ -41,8 +41,26 @@ void BM_HyperKeyStateMachineHandle(benchmark::State& state)
     state.counters["ns/event"] =
         benchmark::Counter(events, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/event"] = double(allocationCount() - allocationsBefore) / events;
+    state.SetLabel("against BM_PlainTableLookup");
 }
 BENCHMARK(BM_HyperKeyStateMachineHandle);
+
+// The least a key path can do: look each event's key up in the bindings table, the reference scripts/bench.sh
+// compares the key paths with.
+void BM_PlainTableLookup(benchmark::State& state)
+{
+    const BindingLookupTable table = KeyBindingList::lookupTable(fortyEightBindings(), 36, 49);
+    const QList<RawKeyEvent> stream = realisticStream();
+    for (auto _ : state) {
+        for (const RawKeyEvent& event : stream)
+            benchmark::DoNotOptimize(table.constFind(event.keyCode));
+    }
+    const double events = double(state.iterations()) * double(stream.size());
+    state.SetItemsProcessed(int64_t(events));
+    state.counters["ns/event"] =
+        benchmark::Counter(events, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainTableLookup);
 
 void BM_LookupTable48(benchmark::State& state)
 {

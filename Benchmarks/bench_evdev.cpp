@@ -78,6 +78,7 @@ void BM_EvdevKeyPath(benchmark::State& state)
     state.counters["ns/event"] =
         benchmark::Counter(keyEvents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/event"] = double(allocations) / keyEvents;
+    state.SetLabel("against BM_PlainTableLookup");
 }
 BENCHMARK(BM_EvdevKeyPath)->UseRealTime();
 

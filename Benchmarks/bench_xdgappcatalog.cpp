@@ -1,6 +1,7 @@
 #include "Xdg/XdgAppCatalogAdapter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,22 +33,31 @@ QByteArray entryText(int number)
     return text;
 }
 
-} // namespace
+const QStringList folders{u"home/applications"_s, u"home/applications/vendor"_s, u"usr/applications"_s,
+                          u"flatpak/applications"_s};
 
-// A scan of 1,000 entries spread over the user's folder, a subfolder and two system folders, as the binding
-// editor runs it each time it opens.
-void BM_XdgCatalogScan1000(benchmark::State& state)
+// 1,000 entries spread over the user's folder, a subfolder and two system folders.
+bool writeEntries(const QTemporaryDir& root)
 {
-    QTemporaryDir root;
-    const QStringList folders{u"home/applications"_s, u"home/applications/vendor"_s, u"usr/applications"_s,
-                              u"flatpak/applications"_s};
     for (int number = 0; number < 1000; ++number) {
         const QString folder = root.filePath(folders.at(number % folders.size()));
         QDir().mkpath(folder);
         QFile file(folder + u"/org.example.App"_s + QString::number(number) + u".desktop"_s);
-        if (!file.open(QIODevice::WriteOnly))
-            state.SkipWithError("the fixture could not be written");
-        file.write(entryText(number));
+        if (!file.open(QIODevice::WriteOnly) || file.write(entryText(number)) < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// A scan of the 1,000 entries, as the binding editor runs it each time it opens.
+void BM_XdgCatalogScan1000(benchmark::State& state)
+{
+    QTemporaryDir root;
+    if (!writeEntries(root)) {
+        state.SkipWithError("the fixture could not be written");
+        return;
     }
     QProcessEnvironment environment;
     environment.insert(u"XDG_DATA_HOME"_s, root.filePath(u"home"_s));
@@ -63,5 +73,31 @@ void BM_XdgCatalogScan1000(benchmark::State& state)
         benchmark::DoNotOptimize(listed);
     }
     state.counters["listed"] = double(listed);
+    state.SetLabel("against BM_ReadDesktopFiles1000");
 }
 BENCHMARK(BM_XdgCatalogScan1000)->Unit(benchmark::kMillisecond);
+
+// The reference for the scan: listing the same folders and reading every file's bytes, nothing parsed.
+void BM_ReadDesktopFiles1000(benchmark::State& state)
+{
+    QTemporaryDir root;
+    if (!writeEntries(root)) {
+        state.SkipWithError("the fixture could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        qsizetype bytes = 0;
+        for (const QString& folder :
+             {u"home/applications"_s, u"usr/applications"_s, u"flatpak/applications"_s}) {
+            QDirIterator entries(root.filePath(folder), {u"*.desktop"_s}, QDir::Files,
+                                 QDirIterator::Subdirectories);
+            while (entries.hasNext()) {
+                QFile file(entries.next());
+                if (file.open(QIODevice::ReadOnly))
+                    bytes += file.readAll().size();
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_ReadDesktopFiles1000)->Unit(benchmark::kMillisecond);

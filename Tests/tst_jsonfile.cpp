@@ -49,6 +49,8 @@ private slots:
     void encodesValues_data();
     void encodesValues();
     void fractionOfASecond();
+    void loneSurrogatesReadAsWritten_data();
+    void loneSurrogatesReadAsWritten();
     void writeCreatesFolderAndReplacesWhole();
     void failedWriteLeavesTarget();
     void awaitingDownload();
@@ -169,6 +171,27 @@ void JSONFileTest::fractionOfASecond()
     QByteArray withFraction = readBytes(path).replace("09:30:00Z", "09:30:00.5Z");
     writeBytes(path, withFraction);
     QVERIFY_THROWS_EXCEPTION(JSONFile::Error, JSONFile::read(path, decodeBinding));
+}
+
+void JSONFileTest::loneSurrogatesReadAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QJsonValue>("read");
+    QTest::newRow("in a value") << QByteArray(R"({"appName":"a\ud800b"})")
+                                << QJsonValue(QJsonObject{{u"appName"_s, u"a\ufffdb"_s}});
+    QTest::newRow("in a key") << QByteArray(R"({"\uDC00":1})") << QJsonValue(QJsonObject{{u"\ufffd"_s, 1}});
+    QTest::newRow("nested, at the end")
+        << QByteArray(R"([["\ud83d"]])") << QJsonValue(QJsonArray{QJsonArray{u"\ufffd"_s}});
+    QTest::newRow("a pair is kept") << QByteArray(R"(["\ud83d\ude00"])")
+                                    << QJsonValue(QJsonArray{u"\U0001F600"_s});
+}
+
+void JSONFileTest::loneSurrogatesReadAsWritten()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QJsonValue, read);
+    QCOMPARE(JSONFile::parse(json), read);
+    QCOMPARE(JSONFile::parse(JSONFile::encode(read)), read);
 }
 
 void JSONFileTest::writeCreatesFolderAndReplacesWhole()

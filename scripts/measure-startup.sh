@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures how long Jumplet takes from launch to its tray item, and its resident memory after start, with 48
-# bindings: once as a first launch (the main window opens too) and twice as a later launch. Runs on its own
-# virtual X server with a window manager and a tray; needs the release build (bash scripts/run.sh builds it)
-# and the packages xvfb, openbox and trayer.
+# bindings: once as a first launch (the main window opens too) and twice as a later launch; then three times
+# the same for a bare Qt program with a tray item (Benchmarks/tray_reference.cpp), when it is built. Runs on
+# its own virtual X server with a window manager and a tray; needs the release build (bash scripts/run.sh
+# builds it) and the packages xvfb, openbox and trayer.
 #   xvfb-run -a -s "-screen 0 1280x900x24" bash scripts/measure-startup.sh
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,17 +33,32 @@ sleep 1
 trayer --edge top --align right --widthtype pixel --width 120 --height 28 &
 sleep 1
 export QT_MESSAGE_PATTERN="%{time hh:mm:ss.zzz} %{category}: %{message}"
-for run in first later later; do
+# Starts a program, reads its resident memory after 2.5 s, stops it, and prints when it logged its tray item,
+# then the note given.
+measure() {
+  local label=$1 note=$2
+  shift 2
+  local start pid rss t shown ms
   start=$(date +%s.%N)
-  "$root/build/release/Sources/Jumplet/jumplet" --simulated > "$data/$run.log" 2>&1 &
+  "$@" > "$data/$label.log" 2>&1 &
   pid=$!
   sleep 2.5
   rss=$(grep VmRSS "/proc/$pid/status" | awk '{print $2}')
   kill -INT "$pid"
   wait "$pid"
-  t=$(grep "tray item installed" "$data/$run.log" | head -1 | awk '{print $1}')
+  t=$(grep "tray item installed" "$data/$label.log" | head -1 | awk '{print $1}')
   shown=$(date -d "$(date +%F) $t" +%s.%N)
   ms=$(python3 -c "print(round(($shown - $start) * 1000))")
-  echo "$run: tray item ${ms} ms after launch, VmRSS ${rss} kB, bindings $(ls "$data/bindings" | wc -l)"
+  echo "$label: tray item ${ms} ms after launch, VmRSS ${rss} kB${note}"
+}
+for run in first later later; do
+  measure "$run" ", bindings $(ls "$data/bindings" | wc -l)" "$root/build/release/Sources/Jumplet/jumplet" --simulated
 done
+# The reference: a bare Qt program that shows a tray item, built with the benchmarks.
+reference=$root/build/release/Benchmarks/jumplet_tray_reference
+if [ -x "$reference" ]; then
+  for run in 1 2 3; do
+    measure reference " (a bare Qt program with a tray item)" "$reference"
+  done
+fi
 rm -rf "$data"

@@ -172,6 +172,50 @@ void appendValue(QByteArray& out, const QJsonValue& value, int depth)
     }
 }
 
+// A lone surrogate escape ("\ud800") parses into text that UTF-8 cannot hold: a write would store "?" in its
+// place, something other than what was read, and a binding file would be rewritten at each save. It reads as
+// the replacement character instead, which a write keeps.
+QString wellFormed(const QString& text)
+{
+    if (QStringView(text).isValidUtf16())
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result += c;
+            result += text.at(++i);
+        } else {
+            result += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+        }
+    }
+    return result;
+}
+
+QJsonValue withWellFormedText(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return wellFormed(value.toString());
+    case QJsonValue::Array: {
+        QJsonArray array;
+        for (const QJsonValue& element : value.toArray())
+            array.append(withWellFormedText(element));
+        return array;
+    }
+    case QJsonValue::Object: {
+        QJsonObject object;
+        const QJsonObject source = value.toObject();
+        for (auto it = source.begin(); it != source.end(); ++it)
+            object.insert(wellFormed(it.key()), withWellFormedText(it.value()));
+        return object;
+    }
+    default:
+        return value;
+    }
+}
+
 } // namespace
 
 JSONFile::Error::Error(QString description)
@@ -212,9 +256,11 @@ QJsonValue JSONFile::parse(const QByteArray& bytes)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         throw Error(u"not valid JSON: %1 at offset %2"_s.arg(error.errorString()).arg(error.offset));
-    if (document.isArray())
-        return document.array();
-    return document.object();
+    const QJsonValue root = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    // Surrogates can only come from escapes; the scan spares the rebuild to every other file.
+    if (bytes.contains("\\ud") || bytes.contains("\\uD"))
+        return withWellFormedText(root);
+    return root;
 }
 
 QByteArray JSONFile::encode(const QJsonValue& value)
