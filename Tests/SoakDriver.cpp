@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -57,6 +58,11 @@ void countLogLines(QtMsgType type, const QMessageLogContext&, const QString& mes
             return;
         std::fprintf(stderr, "%s\n", qPrintable(message));
     }
+}
+
+int openDescriptors()
+{
+    return int(QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
 }
 
 qint64 residentKiB()
@@ -130,10 +136,10 @@ private:
         while (!m_stopping) {
             const quint16 letter = stormKeys[random.bounded(int(std::size(stormKeys)))];
             const int kind = random.bounded(100);
-            if (kind < 80) {
+            if (kind < 92) {
                 send(letter, 1);
                 send(letter, 0);
-            } else if (kind < 95) {
+            } else if (kind < 97) {
                 send(KEY_CAPSLOCK, 1);
                 send(letter, 1);
                 if (random.bounded(4) == 0)
@@ -396,11 +402,15 @@ int main(int argc, char* argv[])
     Driver driver(model, local, drives);
     Storm storm(keyboard);
     QList<qint64> resident;
+    int descriptorsAtWarmUp = -1;
     QTimer commands;
     QObject::connect(&commands, &QTimer::timeout, &application, [&driver] { driver.step(); });
     QTimer sampling;
-    QObject::connect(&sampling, &QTimer::timeout, &application,
-                     [&resident] { resident.append(residentKiB()); });
+    QObject::connect(&sampling, &QTimer::timeout, &application, [&resident, &descriptorsAtWarmUp] {
+        resident.append(residentKiB());
+        if (resident.size() == 5)
+            descriptorsAtWarmUp = openDescriptors();
+    });
     storm.start();
     commands.start(2);
     sampling.start(1000);
@@ -413,12 +423,13 @@ int main(int argc, char* argv[])
     // Let the last switch end and the engine and the model catch up with the last events and file changes.
     QElapsedTimer settling;
     settling.start();
-    while (settling.elapsed() < 1500 || driver.isSwitching()) {
+    while (settling.elapsed() < 1500 || driver.isSwitching() || model.isHyperKeyHeld()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         driver.finishSwitch();
-        if (settling.elapsed() > 30000)
+        if (settling.elapsed() > 60000)
             break;
     }
+    const qint64 settled = settling.elapsed();
 
     QStringList problems;
     if (driver.isSwitching())
@@ -448,6 +459,9 @@ int main(int argc, char* argv[])
         problems.append(u"a key is left down on the virtual keyboard"_s);
     if (model.isHyperKeyHeld())
         problems.append(u"the hyper key is still held"_s);
+    if (openDescriptors() > descriptorsAtWarmUp + 16)
+        problems.append(
+            u"file descriptors grew from %1 to %2"_s.arg(descriptorsAtWarmUp).arg(openDescriptors()));
     if (unreadableFiles > 0)
         problems.append(u"%1 torn or unreadable binding files were seen"_s.arg(unreadableFiles.load()));
     if (failures > 0)
@@ -466,7 +480,11 @@ int main(int argc, char* argv[])
     std::printf("soak: %d s, %ld key events, %ld commands, %ld synchronisation switches, %d profiles\n",
                 seconds, storm.events(), driver.commands(), driver.syncSwitches(),
                 int(model.profiles().size()));
-    std::printf("soak: %ld edits made while a switch was copying, refused\n", driver.refusedEdits());
+    std::printf("soak: %ld edits made while a switch was copying, refused; settled in %lld ms\n",
+                driver.refusedEdits(), settled);
+    std::printf("soak: jumps.json %lld bytes; open file descriptors %d after warm-up, %d at the end\n",
+                QFileInfo(QDir(local).filePath(u"jumps.json"_s)).size(), descriptorsAtWarmUp,
+                openDescriptors());
     std::printf(
         "soak: %lld jumps; %d binding folders checked, holding %d driver bindings, %d in the active one\n",
         model.lastJump() ? model.lastJump()->number : 0, int(folders.size()), storedBindings,

@@ -378,6 +378,10 @@ void StorageFaultsTest::syncFolderGoneAndBack()
     QCOMPARE(bundleIdentifiers(model.bindings()), QStringList{safari.bundleIdentifier});
     const QMap<QString, QByteArray> onDrive = tree(drive);
 
+    QTest::ignoreMessage(
+        QtCriticalMsg,
+        qPrintable(
+            u"the synchronised folder %1 is gone, reading the bindings kept on this machine"_s.arg(drive)));
     QVERIFY(QDir().rename(drive, unplugged));
     QTRY_COMPARE(model.locations().portable, local);
     QCOMPARE(bundleIdentifiers(model.bindings()), QStringList{mail.bundleIdentifier});
@@ -389,6 +393,7 @@ void StorageFaultsTest::syncFolderGoneAndBack()
     QCOMPARE(bundleIdentifiers(KeyBindingFileStore(local + u"/bindings"_s).load()),
              bundleIdentifiers({bindingOn(keyM, mail), bindingOn(keyN, notes)}));
 
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(u"the synchronised folder %1 is back"_s.arg(drive)));
     QVERIFY(QDir().rename(unplugged, drive));
     QTRY_COMPARE(model.locations().portable, drive);
     QCOMPARE(bundleIdentifiers(model.bindings()), QStringList{safari.bundleIdentifier});

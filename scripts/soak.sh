@@ -17,9 +17,15 @@ cmake --build --preset "$preset" --target jumplet_soak
 
 data=$(mktemp -d)
 writer=
+# Keeps the driver's exit status: the writer's, killed here, would replace it.
 cleanup() {
-    [ -n "$writer" ] && kill "$writer" 2>/dev/null && wait "$writer" 2>/dev/null
+    local status=$?
+    if [ -n "$writer" ]; then
+        kill "$writer" 2>/dev/null || true
+        wait "$writer" 2>/dev/null || true
+    fi
     rm -rf "$data"
+    exit "$status"
 }
 trap cleanup EXIT
 mkdir -p "$data/local" "$data/drive-a" "$data/drive-b" "$data/outside"

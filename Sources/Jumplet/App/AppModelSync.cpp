@@ -119,8 +119,13 @@ bool AppModel::followSyncFolder()
     const Locations expected = Locations::from(m_syncSettings.locations());
     if (expected == m_locations)
         return false;
-    qCCritical(lcAppModel).noquote() << u"the bindings folder %1 is gone or back, reading from %2"_s.arg(
-        m_locations.bindingsFolder(m_activeProfile.id), expected.bindingsFolder(m_activeProfile.id));
+    if (expected.portable == expected.local) {
+        qCCritical(lcAppModel).noquote()
+            << u"the synchronised folder %1 is gone, reading the bindings kept on this machine"_s.arg(
+                   m_locations.portable);
+    } else {
+        qCInfo(lcAppModel).noquote() << u"the synchronised folder %1 is back"_s.arg(expected.portable);
+    }
     relocate(expected);
     return true;
 }
