@@ -192,10 +192,11 @@ public:
     {
     }
     JumpCounts load() override { return *counts; }
-    void save(const JumpCounts& newCounts) override
+    bool save(const JumpCounts& newCounts) override
     {
         *counts = newCounts;
         ++*saves;
+        return true;
     }
 
     std::shared_ptr<JumpCounts> counts;
@@ -213,7 +214,11 @@ public:
             *file = ProfilesFile{{Profile{Profile::defaultID(), defaultProfileName}}, Profile::defaultID()};
         return **file;
     }
-    void save(const ProfilesFile& newFile) override { *file = newFile; }
+    bool save(const ProfilesFile& newFile) override
+    {
+        *file = newFile;
+        return true;
+    }
 
     std::shared_ptr<std::optional<ProfilesFile>> file;
 };
@@ -227,15 +232,15 @@ public:
     {
     }
     QList<KeyBinding> load() override { return inner.load(); }
-    void save(const QList<KeyBinding>& bindings) override
+    bool save(const QList<KeyBinding>& bindings) override
     {
         log->append(QStringLiteral("save ") + folder);
-        inner.save(bindings);
+        return inner.save(bindings);
     }
-    void remove(PhysicalKeyCode keyCode) override
+    bool remove(PhysicalKeyCode keyCode) override
     {
         log->append(QStringLiteral("remove %1 %2").arg(folder).arg(keyCode));
-        inner.remove(keyCode);
+        return inner.remove(keyCode);
     }
     std::function<void()> onExternalChange() const override { return callback; }
     void setOnExternalChange(std::function<void()> newCallback) override

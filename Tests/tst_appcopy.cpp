@@ -144,10 +144,11 @@ private slots:
     void everySetupIssueHasItsOwnTexts()
     {
         const QList<SetupIssue> issues{
-            SetupIssue::menuKeyShadowed(u"Mail"_s), SetupIssue::hyperKeyOff(),
-            SetupIssue::accessibilityMissing(),     SetupIssue::capsLockRemappedBySystem(),
-            SetupIssue::nextWindowShortcutOff(),    SetupIssue::secureInputBlocked(),
-            SetupIssue::trayUnavailable(),          SetupIssue::windowsNotRaised()};
+            SetupIssue::menuKeyShadowed(u"Mail"_s),  SetupIssue::hyperKeyOff(),
+            SetupIssue::accessibilityMissing(),      SetupIssue::capsLockRemappedBySystem(),
+            SetupIssue::nextWindowShortcutOff(),     SetupIssue::secureInputBlocked(),
+            SetupIssue::trayUnavailable(),           SetupIssue::windowsNotRaised(),
+            SetupIssue::changesNotSaved(u"/data"_s), SetupIssue::syncFolderMissing(u"/media/drive"_s)};
         QSet<QString> texts;
         for (const SetupIssue& issue : issues) {
             const QString title = AppCopy::Dashboard::issueTitle(issue);
@@ -160,6 +161,9 @@ private slots:
         const QString shadowed = AppCopy::Dashboard::issueDetail(SetupIssue::menuKeyShadowed(u"Mail"_s));
         QVERIFY(shadowed.contains(u"Mail"_s));
         QVERIFY(!shadowed.contains(u"%1"_s));
+        const QString unsaved = AppCopy::Dashboard::issueDetail(SetupIssue::changesNotSaved(u"/data"_s));
+        QVERIFY(unsaved.contains(u"/data"_s));
+        QVERIFY(!unsaved.contains(u"%1"_s));
     }
 
     void jumpCountPicksTheFormByCount_data()

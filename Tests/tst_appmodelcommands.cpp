@@ -460,6 +460,11 @@ private slots:
         // Another switch now would read a folder the first copy is still writing.
         QTest::ignoreMessage(QtInfoMsg, "a synchronisation switch is still running, ignoring another");
         model.setSync(SyncMode::iCloud);
+        // So would an edit: it would go to the old folder, after the copy had read it.
+        QTest::ignoreMessage(QtInfoMsg,
+                             "the bindings are being copied for a synchronisation switch, ignoring an edit");
+        model.setBinding(BoundKey{300, u"300"_s}, mail);
+        QCOMPARE(model.bindings().size(), 300);
         QTRY_VERIFY(!model.isSyncSwitching());
         QCOMPARE(switching.size(), 2);
         QCOMPARE(model.syncMode(), SyncMode::custom);

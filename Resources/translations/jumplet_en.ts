@@ -171,6 +171,22 @@
         <source>This desktop lets no program bring another's windows forward, so a jump starts the application again, which brings most applications to the front. Cycling through windows works on sway, i3, KDE Plasma and X11 sessions.</source>
         <translation>This desktop lets no program bring another's windows forward, so a jump starts the application again, which brings most applications to the front. Cycling through windows works on sway, i3, KDE Plasma and X11 sessions.</translation>
     </message>
+    <message id="dashboard.issue.notSaved">
+        <source>Jumplet can’t save your changes</source>
+        <translation>Jumplet can’t save your changes</translation>
+    </message>
+    <message id="dashboard.issue.notSaved.detail">
+        <source>Writing to %1 failed, for example because the disk is full or the folder is read-only. What was saved before is untouched. Make room or allow writing there, then make your change again.</source>
+        <translation>Writing to %1 failed, for example because the disk is full or the folder is read-only. What was saved before is untouched. Make room or allow writing there, then make your change again.</translation>
+    </message>
+    <message id="dashboard.issue.syncFolder">
+        <source>Your synchronised folder is missing</source>
+        <translation>Your synchronised folder is missing</translation>
+    </message>
+    <message id="dashboard.issue.syncFolder.detail">
+        <source>%1 can’t be reached, so Jumplet uses the shortcuts kept on this computer. Reconnect the drive or choose another folder in General; Jumplet goes back to the folder by itself once it’s there.</source>
+        <translation>%1 can’t be reached, so Jumplet uses the shortcuts kept on this computer. Reconnect the drive or choose another folder in General; Jumplet goes back to the folder by itself once it’s there.</translation>
+    </message>
     <message id="dashboard.issue.menuKey">
         <source>Your Jumplet key is taken</source>
         <translation>Your Jumplet key is taken</translation>

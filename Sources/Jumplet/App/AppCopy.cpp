@@ -1,6 +1,7 @@
 #include "AppCopy.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTranslator>
 
@@ -218,6 +219,10 @@ std::pair<const char*, const char*> issueKeys(SetupIssue::Kind kind)
         return {"dashboard.issue.tray", "dashboard.issue.tray.detail"};
     case SetupIssue::Kind::windowsNotRaised:
         return {"dashboard.issue.launchOnly", "dashboard.issue.launchOnly.detail"};
+    case SetupIssue::Kind::changesNotSaved:
+        return {"dashboard.issue.notSaved", "dashboard.issue.notSaved.detail"};
+    case SetupIssue::Kind::syncFolderMissing:
+        return {"dashboard.issue.syncFolder", "dashboard.issue.syncFolder.detail"};
     }
     Q_UNREACHABLE();
     return {};
@@ -233,7 +238,15 @@ QString issueTitle(const SetupIssue& issue)
 QString issueDetail(const SetupIssue& issue)
 {
     const QString detail = text(issueKeys(issue.kind).second);
-    return issue.kind == SetupIssue::Kind::menuKeyShadowed ? detail.arg(issue.appName) : detail;
+    switch (issue.kind) {
+    case SetupIssue::Kind::menuKeyShadowed:
+        return detail.arg(issue.appName);
+    case SetupIssue::Kind::changesNotSaved:
+    case SetupIssue::Kind::syncFolderMissing:
+        return detail.arg(QDir::toNativeSeparators(issue.folder));
+    default:
+        return detail;
+    }
 }
 
 } // namespace Dashboard

@@ -3,6 +3,7 @@
 #include "Logic/CanonicalUuid.h"
 #include "Model/KeyBindingList.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
@@ -49,7 +50,7 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
     if (file.profiles.isEmpty()) {
         // Nothing to choose from: start over as a fresh installation would.
         file = ProfilesFile{{Profile{Profile::defaultID(), defaultProfileName}}, Profile::defaultID()};
-        m_profileStore->save(file);
+        saveProfiles(file);
     }
     m_profiles = file.profiles;
     m_activeProfile = m_profiles.first();
@@ -158,6 +159,41 @@ void AppModel::setPermissionStatus(PermissionStatus status)
     assign(m_permissionStatus, status, &AppModel::permissionStatusChanged);
 }
 
+void AppModel::setSyncFolderCheckInterval(std::chrono::milliseconds interval)
+{
+    m_syncFolderCheckInterval = interval;
+    if (m_syncFolderCheck != nullptr)
+        m_syncFolderCheck->setInterval(interval);
+}
+
+void AppModel::noteWrite(bool succeeded, const QString& folder)
+{
+    if (succeeded && m_failedWriteFolder != folder)
+        return;
+    assign(m_failedWriteFolder, succeeded ? std::nullopt : std::optional(folder),
+           &AppModel::failedWriteFolderChanged);
+}
+
+void AppModel::noteBindingsWrite(bool succeeded)
+{
+    noteWrite(succeeded, m_locations.bindingsFolder(m_activeProfile.id));
+    if (succeeded)
+        return;
+    // The model shows what the folder holds, not a change that is not there: making it again writes it.
+    setBindings(applyingJumpCounts(m_jumpCounts, m_store->load()));
+    rebuildLookup();
+}
+
+void AppModel::saveJumpCounts()
+{
+    noteWrite(m_jumpCountsStore->save(m_jumpCounts), QDir(m_locations.local).filePath(u"jumps.json"_s));
+}
+
+void AppModel::saveProfiles(const ProfilesFile& file)
+{
+    noteWrite(m_profileStore->save(file), QDir(m_locations.local).filePath(u"profiles.json"_s));
+}
+
 void AppModel::setPollIntervals(std::chrono::milliseconds permission, std::chrono::milliseconds secureInput)
 {
     m_permissionPollInterval = permission;
@@ -191,6 +227,13 @@ QList<SetupIssue> AppModel::setupIssues() const
         issues.append(SetupIssue::trayUnavailable());
     if (!m_activator->raisesWindows())
         issues.append(SetupIssue::windowsNotRaised());
+    if (m_failedWriteFolder)
+        issues.append(SetupIssue::changesNotSaved(*m_failedWriteFolder));
+    if (m_syncMode != SyncMode::off && !m_isSyncAvailable) {
+        issues.append(SetupIssue::syncFolderMissing(m_syncMode == SyncMode::custom
+                                                        ? m_syncFolder.value_or(QString())
+                                                        : SyncLocations::iCloudDriveRoot()));
+    }
     return issues;
 }
 

@@ -80,6 +80,8 @@ class AppModel : public QObject {
         std::optional<QStringList> pendingCloudFiles READ pendingCloudFiles NOTIFY pendingCloudFilesChanged)
     Q_PROPERTY(bool isSyncSwitching READ isSyncSwitching NOTIFY isSyncSwitchingChanged)
     Q_PROPERTY(std::optional<QString> syncFailure READ syncFailure NOTIFY syncFailureChanged)
+    Q_PROPERTY(
+        std::optional<QString> failedWriteFolder READ failedWriteFolder NOTIFY failedWriteFolderChanged)
     Q_PROPERTY(std::optional<Jump> lastJump READ lastJump NOTIFY lastJumpChanged)
     Q_PROPERTY(Profile activeProfile READ activeProfile NOTIFY activeProfileChanged)
     Q_PROPERTY(QList<Profile> profiles READ profiles NOTIFY profilesChanged)
@@ -141,10 +143,12 @@ public:
     bool isSyncAvailable() const { return m_isSyncAvailable; }
     std::optional<QStringList> pendingCloudFiles() const { return m_pendingCloudFiles; }
     // From the start of a switch's copying until the model reads from the new folder; no other switch starts
-    // meanwhile.
+    // and no binding is edited meanwhile.
     bool isSyncSwitching() const { return m_isSyncSwitching; }
     // Why the last switch failed, until the next one starts; the settings and folders are then as before.
     std::optional<QString> syncFailure() const { return m_syncFailure; }
+    // The folder or file where the last write of a store failed, until a write there succeeds again.
+    std::optional<QString> failedWriteFolder() const { return m_failedWriteFolder; }
     std::optional<Jump> lastJump() const { return m_lastJump; }
     Profile activeProfile() const { return m_activeProfile; }
     QList<Profile> profiles() const { return m_profiles; }
@@ -209,6 +213,10 @@ public:
     // succeeds.
     void setLaunchAtLogin(bool enabled);
 
+    // Reads from this machine's copy while the synchronised folder is gone (an unplugged drive), and from
+    // the synchronised folder again once it is back. True when it re-pointed the binding store.
+    bool followSyncFolder();
+
     // Launch: removes a remap left by an earlier run, arms the folder watch, starts the engine and the polls.
     void start();
     void schedulePermissionPollIfNeeded();
@@ -245,6 +253,8 @@ public:
 
     // Tests shorten the polls; production uses 2 s and 1 s.
     void setPollIntervals(std::chrono::milliseconds permission, std::chrono::milliseconds secureInput);
+    // How often the model looks for its synchronised folder; production uses 2 s.
+    void setSyncFolderCheckInterval(std::chrono::milliseconds interval);
 
 signals:
     void bindingsChanged();
@@ -277,6 +287,7 @@ signals:
     void pendingCloudFilesChanged();
     void isSyncSwitchingChanged();
     void syncFailureChanged();
+    void failedWriteFolderChanged();
     void lastJumpChanged();
     void activeProfileChanged();
     void profilesChanged();
@@ -315,12 +326,17 @@ private:
     void pollPermission();
     void pollSecureInput();
     void recordJump(const QString& bundleIdentifier, const ActivationOutcome& outcome, bool countsJump);
+    void noteWrite(bool succeeded, const QString& folder);
+    void noteBindingsWrite(bool succeeded);
+    void saveJumpCounts();
+    void saveProfiles(const ProfilesFile& file);
 
     void applyProfile(const Profile& profile, bool persistAsActive);
     void armExternalChangeWatch();
     void reloadFromExternalChange();
 
     bool refusesSyncWhileSwitching() const;
+    bool refusesEditWhileSwitching() const;
     void finishSync(SyncMode mode, const std::optional<QString>& folder, SyncStart start);
     void endSync(const SyncOutcome& outcome);
     void relocate(const Locations& locations);
@@ -359,6 +375,7 @@ private:
     std::optional<PendingSync> m_pendingSync;
     bool m_isSyncSwitching = false;
     std::optional<QString> m_syncFailure;
+    std::optional<QString> m_failedWriteFolder;
     std::optional<Jump> m_lastJump;
     Profile m_activeProfile;
     QList<Profile> m_profiles;
@@ -377,6 +394,7 @@ private:
     std::shared_ptr<HyperKeyEventTapPort> m_eventTap;
     QTimer* m_permissionPollTask = nullptr;
     QTimer* m_secureInputPollTask = nullptr;
+    QTimer* m_syncFolderCheck = nullptr;
     std::shared_ptr<SystemValues> m_systemValues;
     std::shared_ptr<KeyLabel> m_keyLabel;
     KeyPressTranslation m_keyPressTranslation;
@@ -387,4 +405,5 @@ private:
     FolderChooser m_chooseFolder;
     std::chrono::milliseconds m_permissionPollInterval{2000};
     std::chrono::milliseconds m_secureInputPollInterval{1000};
+    std::chrono::milliseconds m_syncFolderCheckInterval{2000};
 };

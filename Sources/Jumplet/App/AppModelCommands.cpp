@@ -18,6 +18,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcAppModel)
 
 void AppModel::setBinding(const BoundKey& key, const AppInfo& app)
 {
+    if (refusesEditWhileSwitching())
+        return;
+    // Writing into a synchronised folder that has just gone would make it again where the drive was.
+    followSyncFolder();
     const std::optional<KeyBinding> existing = KeyBindingList::binding(m_bindings, key.keyCode);
     if (existing && existing->bundleIdentifier == app.bundleIdentifier)
         return;
@@ -26,23 +30,29 @@ void AppModel::setBinding(const BoundKey& key, const AppInfo& app)
     const KeyBinding binding{QUuid::createUuid(), key, app.bundleIdentifier, app.name, now, 0};
     setBindings(KeyBindingList::settingBinding(m_bindings, binding));
     rebuildLookup();
-    m_store->save(m_bindings);
+    noteBindingsWrite(m_store->save(m_bindings));
 }
 
 void AppModel::moveBinding(PhysicalKeyCode fromKeyCode, const BoundKey& target)
 {
+    if (refusesEditWhileSwitching())
+        return;
+    followSyncFolder();
     const QList<KeyBinding> moved = KeyBindingList::movingBinding(m_bindings, fromKeyCode, target);
     if (moved == m_bindings)
         return;
     setBindings(moved);
     rebuildLookup();
-    m_store->save(m_bindings);
-    if (!KeyBindingList::binding(m_bindings, fromKeyCode))
-        m_store->remove(fromKeyCode);
+    const bool saved = m_store->save(m_bindings);
+    const bool removed = KeyBindingList::binding(m_bindings, fromKeyCode) || m_store->remove(fromKeyCode);
+    noteBindingsWrite(saved && removed);
 }
 
 void AppModel::removeBinding(const QUuid& id)
 {
+    if (refusesEditWhileSwitching())
+        return;
+    followSyncFolder();
     const auto removed = std::find_if(m_bindings.cbegin(), m_bindings.cend(),
                                       [&](const KeyBinding& binding) { return binding.id == id; });
     if (removed == m_bindings.cend())
@@ -50,12 +60,15 @@ void AppModel::removeBinding(const QUuid& id)
     const PhysicalKeyCode keyCode = removed->key.keyCode;
     setBindings(KeyBindingList::removingBinding(m_bindings, id));
     rebuildLookup();
-    m_store->remove(keyCode);
-
+    const bool removedFile = m_store->remove(keyCode);
+    noteBindingsWrite(removedFile);
+    // A binding still on disk keeps its count.
+    if (!removedFile)
+        return;
     JumpCounts counts = m_jumpCounts;
     if (counts.remove(CanonicalUuid::format(id)) > 0) {
         assign(m_jumpCounts, counts, &AppModel::jumpCountsChanged);
-        m_jumpCountsStore->save(m_jumpCounts);
+        saveJumpCounts();
     }
 }
 
@@ -83,12 +96,17 @@ void AppModel::completeOnboarding(const QList<SuggestedBinding>& suggestions)
 
 void AppModel::importBindings(const QList<KeyBinding>& imported, bool replacingAll)
 {
+    if (refusesEditWhileSwitching())
+        return;
+    followSyncFolder();
     const ShortcutsFile::Import result = ShortcutsFile::importBindings(m_bindings, imported, replacingAll);
+    bool stored = true;
     for (const PhysicalKeyCode keyCode : result.removedKeyCodes)
-        m_store->remove(keyCode);
+        stored = m_store->remove(keyCode) && stored;
     setBindings(result.bindings);
     rebuildLookup();
-    m_store->save(m_bindings);
+    stored = m_store->save(m_bindings) && stored;
+    noteBindingsWrite(stored);
 }
 
 void AppModel::switchToProfile(const QUuid& id)
@@ -117,17 +135,19 @@ void AppModel::applyProfile(const Profile& profile, bool persistAsActive)
             stopEngine();
     }
     if (persistAsActive)
-        m_profileStore->save(ProfilesFile{m_profiles, profile.id});
+        saveProfiles(ProfilesFile{m_profiles, profile.id});
 }
 
 void AppModel::createProfile()
 {
+    followSyncFolder();
     const Profile profile{QUuid::createUuid(), AppCopy::Profiles::copyName(m_activeProfile.name)};
     const QString bindings = m_locations.bindingsFolder(m_activeProfile.id);
     if (FolderCopy::exists(bindings)) {
         if (const auto failure = FolderCopy::replace(bindings, m_locations.bindingsFolder(profile.id))) {
             qCCritical(lcAppModel).noquote()
                 << u"could not copy the bindings for a new profile: %1"_s.arg(*failure);
+            noteWrite(false, m_locations.portable);
             return;
         }
     }
@@ -153,7 +173,7 @@ void AppModel::renameProfile(const QUuid& id, const QString& name)
     assign(m_profiles, profiles, &AppModel::profilesChanged);
     if (m_activeProfile.id == id)
         assign(m_activeProfile, Profile{id, name}, &AppModel::activeProfileChanged);
-    m_profileStore->save(ProfilesFile{m_profiles, m_activeProfile.id});
+    saveProfiles(ProfilesFile{m_profiles, m_activeProfile.id});
 }
 
 void AppModel::deleteProfile(const QUuid& id)
@@ -169,7 +189,7 @@ void AppModel::deleteProfile(const QUuid& id)
     QList<Profile> profiles = m_profiles;
     profiles.removeIf(hasID);
     assign(m_profiles, profiles, &AppModel::profilesChanged);
-    m_profileStore->save(ProfilesFile{m_profiles, m_activeProfile.id});
+    saveProfiles(ProfilesFile{m_profiles, m_activeProfile.id});
     QDir(m_locations.bindingsFolder(id)).removeRecursively();
     for (const QString& key : profileScopedDefaultsKeys)
         m_defaults->remove(scopedKey(key, id));
@@ -187,6 +207,9 @@ void AppModel::armExternalChangeWatch()
 
 void AppModel::reloadFromExternalChange()
 {
+    // A folder that went away with its drive reads as empty: use this machine's copy instead.
+    if (followSyncFolder())
+        return;
     setBindings(applyingJumpCounts(m_jumpCounts, m_store->load()));
     rebuildLookup();
 }

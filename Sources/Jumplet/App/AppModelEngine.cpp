@@ -70,6 +70,10 @@ void AppModel::start()
     armExternalChangeWatch();
     startEngineIfPossible();
     startSecureInputWatch();
+    m_syncFolderCheck = new QTimer(this);
+    m_syncFolderCheck->setInterval(m_syncFolderCheckInterval);
+    connect(m_syncFolderCheck, &QTimer::timeout, this, &AppModel::followSyncFolder);
+    m_syncFolderCheck->start();
 }
 
 void AppModel::schedulePermissionPollIfNeeded()
@@ -258,7 +262,7 @@ void AppModel::recordJump(const QString& bundleIdentifier, const ActivationOutco
             JumpCounts counts = m_jumpCounts;
             counts.insert(CanonicalUuid::format(counted->id), counted->jumps);
             assign(m_jumpCounts, counts, &AppModel::jumpCountsChanged);
-            m_jumpCountsStore->save(m_jumpCounts);
+            saveJumpCounts();
         }
     }
     assign(m_lastJump, std::optional(Jump{bundleIdentifier, m_lastJump ? m_lastJump->number + 1 : 1}),

@@ -17,6 +17,16 @@ bool AppModel::refusesSyncWhileSwitching() const
     return true;
 }
 
+bool AppModel::refusesEditWhileSwitching() const
+{
+    if (!m_isSyncSwitching)
+        return false;
+    // The copy may already hold the folder as it was: an edit now would be missing once the model reads
+    // from the new folder.
+    qCInfo(lcAppModel, "the bindings are being copied for a synchronisation switch, ignoring an edit");
+    return true;
+}
+
 void AppModel::setSync(SyncMode mode)
 {
     if (mode == m_syncMode && mode != SyncMode::custom)
@@ -97,6 +107,27 @@ void AppModel::swapBindingsStore(const QString& folder)
     emit storeChanged();
     setBindings(applyingJumpCounts(m_jumpCounts, m_store->load()));
     armExternalChangeWatch();
+}
+
+bool AppModel::followSyncFolder()
+{
+    if (m_isSyncSwitching)
+        return false;
+    readSyncSettings();
+    // The stored settings name the folders a fresh start would use: without the synchronised folder, this
+    // machine's own.
+    const Locations expected = Locations::from(m_syncSettings.locations());
+    if (expected == m_locations)
+        return false;
+    if (expected.portable == expected.local) {
+        qCCritical(lcAppModel).noquote()
+            << u"the synchronised folder %1 is gone, reading the bindings kept on this machine"_s.arg(
+                   m_locations.portable);
+    } else {
+        qCInfo(lcAppModel).noquote() << u"the synchronised folder %1 is back"_s.arg(expected.portable);
+    }
+    relocate(expected);
+    return true;
 }
 
 void AppModel::readSyncSettings()

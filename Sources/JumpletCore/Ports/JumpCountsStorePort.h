@@ -12,5 +12,6 @@ public:
     virtual ~JumpCountsStorePort() = default;
 
     virtual JumpCounts load() = 0;
-    virtual void save(const JumpCounts& counts) = 0;
+    // False when the counts could not be written; the store has logged why.
+    virtual bool save(const JumpCounts& counts) = 0;
 };

@@ -10,5 +10,6 @@ public:
     virtual ~ProfileStorePort() = default;
 
     virtual ProfilesFile load(const QString& defaultProfileName) = 0;
-    virtual void save(const ProfilesFile& file) = 0;
+    // False when the profiles could not be written; the store has logged why.
+    virtual bool save(const ProfilesFile& file) = 0;
 };

@@ -10,7 +10,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -281,11 +285,19 @@ void JSONFile::write(const QJsonValue& value, const QString& path)
         throw Error(u"could not create the folder \u201C%1\u201D"_s.arg(folder));
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that fails for lack of space is not seen by commit(), which would then
+    // put an empty file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Error(file.errorString());
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         throw Error(file.errorString());
+    }
+    // A file system that allocates late reports a full disk here, not at write(); commit() ignores it.
+    if (::fsync(file.handle()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        throw Error(reason);
     }
     if (!file.commit())
         throw Error(file.errorString());

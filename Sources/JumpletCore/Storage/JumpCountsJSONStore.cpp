@@ -28,13 +28,15 @@ JumpCounts JumpCountsJSONStore::load()
     }
 }
 
-void JumpCountsJSONStore::save(const JumpCounts& counts)
+bool JumpCountsJSONStore::save(const JumpCounts& counts)
 {
     try {
         JSONFile::write(toJson(counts), m_fileURL);
+        return true;
     } catch (const JSONFile::Error& error) {
         qCCritical(lcJumpCountsJSONStore).noquote()
             << u"could not save jump counts: %1"_s.arg(error.description());
+        return false;
     }
 }
 

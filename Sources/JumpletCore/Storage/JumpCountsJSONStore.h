@@ -13,7 +13,7 @@ public:
     explicit JumpCountsJSONStore(const QString& fileURL);
 
     JumpCounts load() override;
-    void save(const JumpCounts& counts) override;
+    bool save(const JumpCounts& counts) override;
 
     // A JSON object of integer values; anything else (an array, 1.5, a string) is no map.
     static std::optional<JumpCounts> fromJson(const QJsonValue& value);

@@ -52,8 +52,9 @@ QList<KeyBinding> KeyBindingFileStore::load()
     return bindings;
 }
 
-void KeyBindingFileStore::save(const QList<KeyBinding>& bindings)
+bool KeyBindingFileStore::save(const QList<KeyBinding>& bindings)
 {
+    bool savedAll = true;
     for (const KeyBinding& binding : bindings) {
         const QString path = fileFor(binding.key.keyCode);
         const QJsonObject stored = binding.toJson();
@@ -71,13 +72,22 @@ void KeyBindingFileStore::save(const QList<KeyBinding>& bindings)
             qCCritical(lcKeyBindingFileStore).noquote()
                 << u"could not save binding for key %1: %2"_s.arg(binding.key.keyCode)
                        .arg(error.description());
+            savedAll = false;
         }
     }
+    return savedAll;
 }
 
-void KeyBindingFileStore::remove(PhysicalKeyCode keyCode)
+bool KeyBindingFileStore::remove(PhysicalKeyCode keyCode)
 {
-    QFile::remove(fileFor(keyCode));
+    const QString path = fileFor(keyCode);
+    QFile file(path);
+    // A file left behind comes back at the next load; anything else there (a folder) is no binding.
+    if (file.remove() || !QFileInfo(path).isFile())
+        return true;
+    qCCritical(lcKeyBindingFileStore).noquote()
+        << u"could not remove binding for key %1: %2"_s.arg(keyCode).arg(file.errorString());
+    return false;
 }
 
 std::function<void()> KeyBindingFileStore::onExternalChange() const

@@ -19,8 +19,8 @@ public:
 
     QList<KeyBinding> load() override;
     // Rewrites only the files whose content differs and never deletes.
-    void save(const QList<KeyBinding>& bindings) override;
-    void remove(PhysicalKeyCode keyCode) override;
+    bool save(const QList<KeyBinding>& bindings) override;
+    bool remove(PhysicalKeyCode keyCode) override;
 
     std::function<void()> onExternalChange() const override;
     void setOnExternalChange(std::function<void()> callback) override;

@@ -45,11 +45,13 @@ ProfilesFile ProfileJSONStore::load(const QString& defaultProfileName)
     return state;
 }
 
-void ProfileJSONStore::save(const ProfilesFile& file)
+bool ProfileJSONStore::save(const ProfilesFile& file)
 {
     try {
         JSONFile::write(file.toJson(), m_fileURL);
+        return true;
     } catch (const JSONFile::Error& error) {
         qCCritical(lcProfileJSONStore).noquote() << u"could not save profiles: %1"_s.arg(error.description());
+        return false;
     }
 }

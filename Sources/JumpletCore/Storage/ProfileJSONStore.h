@@ -10,7 +10,7 @@ public:
     explicit ProfileJSONStore(const QString& fileURL);
 
     ProfilesFile load(const QString& defaultProfileName) override;
-    void save(const ProfilesFile& file) override;
+    bool save(const ProfilesFile& file) override;
 
 private:
     QString m_fileURL;
