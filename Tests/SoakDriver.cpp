@@ -383,15 +383,18 @@ int main(int argc, char* argv[])
     PlatformAdapters adapters{std::make_shared<FakeInstalledApps>(),
                               std::make_unique<ReadyActivator>(),
                               std::make_unique<FakePermissions>(),
+                              std::make_unique<FakeLoginItem>(),
                               std::make_unique<EvdevCapsLockRemapper>(engine, [] { return QStringList(); }),
                               engine,
                               std::make_shared<FakeSystemValues>(),
                               std::make_shared<KeyLabel>(),
+                              {},
                               {}};
     std::unique_ptr<AppModel> built =
         AppModelFactory::make(std::move(adapters), defaults, {{u"JUMPLET_LOCAL_DIR"_s, local}},
                               Locations::folderName(), u"Default"_s);
-    AppDelegate delegate(std::move(built), defaults, AppDelegate::Options{true, [] { return false; }});
+    AppDelegate delegate(std::move(built), defaults,
+                         AppDelegate::Options{true, [] { return false; }, [] { return true; }});
     AppModel& model = delegate.model();
     delegate.launch();
     if (!engine->isRunning()) {

@@ -207,6 +207,8 @@ private slots:
         auto* control = page.find<KeyRecorderView>(recorder);
 
         control->start();
+        // Capture begins on the next turn of the event loop.
+        QCoreApplication::processEvents();
         QTest::keyClick(page.view.get(), Qt::Key(qtKey));
         QCOMPARE(control->rejectionMessage(), refusal);
         QCOMPARE(control->isRecording(), !refusal.isEmpty());

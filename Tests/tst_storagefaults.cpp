@@ -115,10 +115,16 @@ struct FileModel {
     {
         auto activate = std::make_unique<FakeActivator>();
         activator = activate.get();
-        PlatformAdapters adapters{std::make_shared<FakeInstalledApps>(), std::move(activate),
-                                  std::make_unique<FakePermissions>(),   std::make_unique<FakeRemapper>(),
-                                  std::make_unique<FakeEventTap>(),      std::make_shared<FakeSystemValues>(),
-                                  std::make_shared<KeyLabel>(),          {}};
+        PlatformAdapters adapters{std::make_shared<FakeInstalledApps>(),
+                                  std::move(activate),
+                                  std::make_unique<FakePermissions>(),
+                                  std::make_unique<FakeLoginItem>(),
+                                  std::make_unique<FakeRemapper>(),
+                                  std::make_unique<FakeEventTap>(),
+                                  std::make_shared<FakeSystemValues>(),
+                                  std::make_shared<KeyLabel>(),
+                                  {},
+                                  {}};
         model = AppModelFactory::make(std::move(adapters), defaults, {{u"JUMPLET_LOCAL_DIR"_s, local}},
                                       Locations::folderName(), u"Default"_s);
         model->setSyncFolderCheckInterval(std::chrono::milliseconds(20));

@@ -80,7 +80,8 @@ ShortcutsView::ShortcutsView(AppModel& model, QWidget* parent)
          {&AppModel::isHyperKeyEnabledChanged, &AppModel::permissionStatusChanged,
           &AppModel::capsLockRemappedBySystemChanged, &AppModel::isNextWindowShortcutOffChanged,
           &AppModel::menuKeyChanged, &AppModel::bindingsChanged, &AppModel::isSecureInputBlockedChanged,
-          &AppModel::isTrayAvailableChanged})
+          &AppModel::isTrayAvailableChanged, &AppModel::failedWriteFolderChanged, &AppModel::syncModeChanged,
+          &AppModel::isSyncAvailableChanged})
         connect(&model, signal, this, &ShortcutsView::refreshBanners);
     refreshTexts();
     refreshBanners();
@@ -166,13 +167,11 @@ std::function<void()> ShortcutsView::fix(const SetupIssue& issue)
     case SetupIssue::Kind::hyperKeyOff:
     case SetupIssue::Kind::capsLockRemappedBySystem:
     case SetupIssue::Kind::menuKeyShadowed:
+    case SetupIssue::Kind::syncFolderMissing: // where synchronisation is switched off or another folder
+                                              // chosen
         return showGeneral;
     case SetupIssue::Kind::accessibilityMissing:
-        return [this] {
-            m_model.permissions().requestAccessibility();
-            m_model.permissions().openAccessibilitySettings();
-            m_model.schedulePermissionPollIfNeeded();
-        };
+        return [this] { m_model.requestAccessibility(); };
     case SetupIssue::Kind::nextWindowShortcutOff:
         return [] {
             QDesktopServices::openUrl(
@@ -181,6 +180,7 @@ std::function<void()> ShortcutsView::fix(const SetupIssue& issue)
     case SetupIssue::Kind::secureInputBlocked:
     case SetupIssue::Kind::trayUnavailable:
     case SetupIssue::Kind::windowsNotRaised:
+    case SetupIssue::Kind::changesNotSaved:
         return {};
     }
     return {};
