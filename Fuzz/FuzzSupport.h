@@ -58,4 +58,24 @@ inline qsizetype countFiles(const QString& folder, const QString& pattern)
     return QDir(folder).entryList({pattern}, QDir::Files).size();
 }
 
+// For a store of one JSON file (the "name.json" file, set aside as "name.corrupt-*.json" when unreadable):
+// the input as that file, then what loads must save and load back the same, with nothing more set aside.
+template <typename Store, typename Load>
+void checkRoundTrip(const uint8_t* data, size_t size, const QString& fileName, Load load)
+{
+    const QString folder = freshFolder();
+    const QString path = folder + u'/' + fileName;
+    writeFile(path, bytes(data, size));
+    Store store(path);
+    const auto loaded = load(store);
+    const QString setAside =
+        QString(fileName).replace(QStringLiteral(".json"), QStringLiteral(".corrupt-*.json"));
+    const qsizetype aside = countFiles(folder, setAside);
+    store.save(loaded);
+    if (load(store) != loaded)
+        fail("what loaded does not read back as saved");
+    if (countFiles(folder, setAside) != aside)
+        fail("what was saved was set aside as unreadable");
+}
+
 } // namespace FuzzSupport

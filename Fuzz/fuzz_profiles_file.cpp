@@ -13,16 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString folder = FuzzSupport::freshFolder();
-    const QString path = folder + u"/profiles.json"_s;
-    FuzzSupport::writeFile(path, FuzzSupport::bytes(data, size));
-    ProfileJSONStore store(path);
-    const ProfilesFile loaded = store.load(u"Default"_s);
-    const qsizetype aside = FuzzSupport::countFiles(folder, u"profiles.corrupt-*.json"_s);
-    store.save(loaded);
-    if (store.load(u"Default"_s) != loaded)
-        FuzzSupport::fail("the loaded profiles do not read back as saved");
-    if (FuzzSupport::countFiles(folder, u"profiles.corrupt-*.json"_s) != aside)
-        FuzzSupport::fail("saved profiles were moved aside as unreadable");
+    FuzzSupport::checkRoundTrip<ProfileJSONStore>(
+        data, size, u"profiles.json"_s, [](ProfileJSONStore& store) { return store.load(u"Default"_s); });
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "BindingFixtures.h"
 #include "PortDoubles.h"
 #include "TestFiles.h"
 
@@ -14,25 +15,11 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace BindingFixtures;
+
 namespace {
 
 const QUuid workID = QUuid(u"8D2F6A0C-1B7E-4C2A-9F3D-5E6B7A8C9D0E"_s);
-const AppInfo safari{u"com.apple.Safari"_s, u"Safari"_s, {}};
-const AppInfo mail{u"com.apple.mail"_s, u"Mail"_s, {}};
-const AppInfo notes{u"com.apple.Notes"_s, u"Notes"_s, {}};
-const BoundKey keyS{1, u"S"_s};
-const BoundKey keyM{46, u"M"_s};
-const BoundKey keyN{45, u"N"_s};
-
-KeyBinding bindingOn(const BoundKey& key, const AppInfo& app)
-{
-    return KeyBinding{QUuid::createUuid(),
-                      key,
-                      app.bundleIdentifier,
-                      app.name,
-                      QDateTime::fromSecsSinceEpoch(1740000000, Qt::UTC),
-                      0};
-}
 
 QStringList fileNames(const QString& folder)
 {

@@ -1,4 +1,5 @@
 #include "DesktopMotionSetting.h"
+#include "PrivateSessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -61,26 +62,12 @@ class DesktopMotionTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString program = QStandardPaths::findExecutable(u"dbus-daemon"_s);
-        if (program.isEmpty())
+        if (PrivateSessionBus::program().isEmpty())
             QSKIP("dbus-daemon is not installed (Debian package dbus-daemon)");
-        daemon.start(program, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
-        QVERIFY(QTest::qWaitFor([this] { return daemon.canReadLine(); }, 10000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        QVERIFY(!address.isEmpty());
+        QVERIFY(bus.start());
     }
 
-    void cleanupTestCase()
-    {
-        daemon.kill();
-        daemon.waitForFinished(5000);
-    }
-
-    void cleanup()
-    {
-        for (; connections > 0; --connections)
-            QDBusConnection::disconnectFromBus(u"connection%1"_s.arg(connections));
-    }
+    void cleanup() { bus.disconnectAll(); }
 
     void readsTheDesktopsSetting_data()
     {
@@ -134,15 +121,9 @@ private slots:
     }
 
 private:
-    QDBusConnection connect()
-    {
-        ++connections;
-        return QDBusConnection::connectToBus(address, u"connection%1"_s.arg(connections));
-    }
+    QDBusConnection connect() { return bus.connect(); }
 
-    QProcess daemon;
-    QString address;
-    int connections = 0;
+    PrivateSessionBus bus;
 };
 
 QTEST_MAIN(DesktopMotionTest)

@@ -1,3 +1,4 @@
+#include "BindingFixtures.h"
 #include "PortDoubles.h"
 #include "TestFiles.h"
 
@@ -24,23 +25,9 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace BindingFixtures;
+
 namespace {
-
-const AppInfo safari{u"com.apple.Safari"_s, u"Safari"_s, {}};
-const AppInfo mail{u"com.apple.mail"_s, u"Mail"_s, {}};
-const AppInfo notes{u"com.apple.Notes"_s, u"Notes"_s, {}};
-const BoundKey keyS{1, u"S"_s};
-const BoundKey keyM{46, u"M"_s};
-
-KeyBinding bindingOn(const BoundKey& key, const AppInfo& app)
-{
-    return KeyBinding{QUuid::createUuid(),
-                      key,
-                      app.bundleIdentifier,
-                      app.name,
-                      QDateTime::fromSecsSinceEpoch(1740000000, Qt::UTC),
-                      0};
-}
 
 // "S=Safari" for each binding, in the order of the labels.
 QStringList appsByKey(const QList<KeyBinding>& bindings)

@@ -1,4 +1,5 @@
 #include "KWin/KWinAppActivatorAdapter.h"
+#include "PrivateSessionBus.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -101,14 +102,9 @@ private:
 class TestKWinAppActivator : public QObject {
     Q_OBJECT
 
-    QProcess daemon;
-    QString address;
-    int connections = 0;
+    PrivateSessionBus bus;
 
-    QDBusConnection connect()
-    {
-        return QDBusConnection::connectToBus(address, u"connection%1"_s.arg(++connections));
-    }
+    QDBusConnection connect() { return bus.connect(); }
 
     struct Jump {
         ActivationOutcome outcome;
@@ -138,27 +134,13 @@ class TestKWinAppActivator : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString program = QStandardPaths::findExecutable(u"dbus-daemon"_s);
-        if (program.isEmpty())
+        if (PrivateSessionBus::program().isEmpty())
             QSKIP("dbus-daemon is not installed (Debian package dbus-daemon)");
-        daemon.start(program, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
-        QVERIFY(QTest::qWaitFor([this] { return daemon.canReadLine(); }, 10000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        QVERIFY(!address.isEmpty());
-    }
-
-    void cleanupTestCase()
-    {
-        daemon.kill();
-        daemon.waitForFinished(5000);
+        QVERIFY(bus.start());
     }
 
     // Each test's fake KWin leaves the bus with its connection, so the next one can take the name.
-    void cleanup()
-    {
-        for (; connections > 0; --connections)
-            QDBusConnection::disconnectFromBus(u"connection%1"_s.arg(connections));
-    }
+    void cleanup() { bus.disconnectAll(); }
 
     void answersBecomeOutcomes_data()
     {

@@ -2,6 +2,7 @@
 // folder that goes away and comes back, a folder where a binding file should be, a jump-count file held by
 // another writer. Real files in temporary folders; as the superuser, real file systems mounted in a mount
 // namespace of the test's own.
+#include "BindingFixtures.h"
 #include "PortDoubles.h"
 #include "TestFiles.h"
 
@@ -29,24 +30,9 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace BindingFixtures;
+
 namespace {
-
-const AppInfo safari{u"com.apple.Safari"_s, u"Safari"_s, {}};
-const AppInfo mail{u"com.apple.mail"_s, u"Mail"_s, {}};
-const AppInfo notes{u"com.apple.Notes"_s, u"Notes"_s, {}};
-const BoundKey keyS{1, u"S"_s};
-const BoundKey keyM{46, u"M"_s};
-const BoundKey keyN{45, u"N"_s};
-
-KeyBinding bindingOn(const BoundKey& key, const AppInfo& app, const QString& name = {})
-{
-    return KeyBinding{QUuid::createUuid(),
-                      key,
-                      app.bundleIdentifier,
-                      name.isEmpty() ? app.name : name,
-                      QDateTime::fromSecsSinceEpoch(1740000000, Qt::UTC),
-                      0};
-}
 
 // Every file below folder with its bytes, hidden ones included: what "nothing changed" compares.
 QMap<QString, QByteArray> tree(const QString& folder)

@@ -1,3 +1,4 @@
+#include "PrivateSessionBus.h"
 #include "TestFiles.h"
 #include "Xdg/LaunchOnlyAppActivator.h"
 #include "Xdg/XdgLauncher.h"
@@ -178,20 +179,12 @@ void TestXdgLaunch::theActivatorDeliversTheOutcomeOnTheMainThread()
 
 void TestXdgLaunch::dbusActivation()
 {
-    const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
-    if (daemon.isEmpty())
+    if (PrivateSessionBus::program().isEmpty())
         QSKIP("dbus-daemon is not installed (package dbus-daemon)");
-    QProcess bus;
-    bus.start(daemon, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-    const auto stopBus = qScopeGuard([&bus] {
-        bus.kill();
-        bus.waitForFinished();
-    });
-    QVERIFY(bus.waitForReadyRead(5000));
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-
-    QDBusConnection service = QDBusConnection::connectToBus(address, u"fixture service"_s);
-    const auto disconnect = qScopeGuard([] { QDBusConnection::disconnectFromBus(u"fixture service"_s); });
+    PrivateSessionBus bus;
+    QVERIFY(bus.start());
+    const QString address = bus.address();
+    QDBusConnection service = bus.connect();
     FixtureApplication application(true);
     QVERIFY(service.registerObject(u"/org/example/Maps"_s, &application, QDBusConnection::ExportAllSlots));
     QVERIFY(service.registerService(u"org.example.Maps"_s));
