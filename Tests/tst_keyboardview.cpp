@@ -4,7 +4,9 @@
 #include "Keyboard/KeyboardView.h"
 #include "Keyboard/KeyDrop.h"
 #include "Model/KeyBindingList.h"
+#include "Storage/KeyBindingFileStore.h"
 
+#include <QDir>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -89,6 +91,13 @@ private slots:
         QCOMPARE(KeyBindingList::binding(model.bindings(), keyW)->appName, u"Safari"_s);
         QCOMPARE(KeyBindingList::binding(model.bindings(), keyE)->appName, u"Mail"_s);
 
+        // The files follow: W holds Safari, E holds Mail, Q holds nothing.
+        const QDir folder(h.locations().bindingsFolder(Profile::defaultID()));
+        QCOMPARE(folder.entryList({u"*.json"_s}, QDir::Files, QDir::Name),
+                 (QStringList{u"13.json"_s, u"14.json"_s}));
+        QCOMPARE(KeyBindingList::binding(KeyBindingFileStore(folder.path()).load(), keyW)->appName,
+                 u"Safari"_s);
+
         const QList<KeyBinding> before = model.bindings();
         for (const QString& hostile : {u"12abc"_s, u"-1"_s, u"99999"_s, QString(), u"file:///etc/passwd"_s})
             QVERIFY2(!drop(view, {0, 0}, hostile), qPrintable(hostile));
@@ -138,6 +147,21 @@ private slots:
         view.setSelection(KeyboardGrid::Position{0, 0});
         QTest::keyClick(&view, Qt::Key_Delete);
         QVERIFY(model.bindings().isEmpty());
+    }
+
+    void aJumpFlashesTheTilesOfItsApplication()
+    {
+        ModelHarness h;
+        AppModel& model = h.build();
+        model.setBinding(BoundKey{keyQ, u"Q"_s}, safari);
+        KeyboardView view(model, {});
+        QVERIFY(view.flashingBundleIdentifier().isEmpty());
+        model.activate(safari.bundleIdentifier, true);
+        QTRY_COMPARE(view.flashingBundleIdentifier(), safari.bundleIdentifier);
+        // It fades within 0.6 s, and the next jump flashes again.
+        QTRY_VERIFY_WITH_TIMEOUT(view.flashingBundleIdentifier().isEmpty(), 2000);
+        model.activate(safari.bundleIdentifier, true);
+        QTRY_COMPARE(view.flashingBundleIdentifier(), safari.bundleIdentifier);
     }
 };
 

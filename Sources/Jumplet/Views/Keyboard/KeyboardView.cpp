@@ -416,6 +416,11 @@ void KeyboardView::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
 }
 
+QString KeyboardView::flashingBundleIdentifier() const
+{
+    return m_flash.state() == QAbstractAnimation::Running ? m_flashingBundleIdentifier : QString();
+}
+
 void KeyboardView::startFlash()
 {
     const std::optional<AppModel::Jump> jump = m_model.lastJump();

@@ -41,6 +41,8 @@ public:
     QRectF tileRect(KeyboardGrid::Position position) const;
 
     bool isEditable() const { return m_options.isEditable; }
+    // The application whose tiles flash now, after a jump to it; empty once the flash has faded.
+    QString flashingBundleIdentifier() const;
     GridKey keyAt(KeyboardGrid::Position position) const;
     // The tiles counted row by row, as assistive technology lists them.
     int tileCount() const;
