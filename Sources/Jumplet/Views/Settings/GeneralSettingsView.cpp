@@ -67,10 +67,9 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
     m_windowsSection = new SectionCaption(AppCopy::General::windowsTitle());
     m_windowsSection->setObjectName(u"windows"_s);
     auto* windowsCard = new SettingsCard;
-    windowsCard->addRow(new SettingRow(
-        AppCopy::General::cycleAllDesktops(), AppCopy::General::cycleDetail(),
-        preferenceSwitch(u"cyclesAcrossDesktops"_s, &AppModel::cyclesAcrossDesktops,
-                         &AppModel::setCyclesAcrossDesktops, &AppModel::cyclesAcrossDesktopsChanged)));
+    windowsCard->addRow(new SettingRow(AppCopy::General::cycleAllDesktops(), AppCopy::General::cycleDetail(),
+                                       preferenceSwitch(u"cyclesAcrossDesktops"_s, "cyclesAcrossDesktops",
+                                                        &AppModel::cyclesAcrossDesktopsChanged)));
 
     m_launchAtLogin = new JumpletSwitch;
     m_launchAtLogin->setObjectName(u"launchAtLogin"_s);
@@ -148,20 +147,18 @@ QWidget* GeneralSettingsView::hyperKeyCard()
     m_raycastNotice->setObjectName(u"raycastNotice"_s);
 
     auto* card = new SettingsCard;
-    card->addRow(withNotices(
-        new SettingRow(AppCopy::General::hyperKeyToggle(), AppCopy::General::hyperKeyDetail(),
-                       preferenceSwitch(u"hyperKeyEnabled"_s, &AppModel::isHyperKeyEnabled,
-                                        &AppModel::setHyperKeyEnabled, &AppModel::isHyperKeyEnabledChanged)),
-        {m_capsLockNotice, m_raycastNotice}));
+    card->addRow(
+        withNotices(new SettingRow(AppCopy::General::hyperKeyToggle(), AppCopy::General::hyperKeyDetail(),
+                                   preferenceSwitch(u"hyperKeyEnabled"_s, "isHyperKeyEnabled",
+                                                    &AppModel::isHyperKeyEnabledChanged)),
+                    {m_capsLockNotice, m_raycastNotice}));
     card->addRow(new SettingRow(AppCopy::General::escapeOnTap(), AppCopy::General::escapeOnTapDetail(),
-                                preferenceSwitch(u"sendsEscapeWhenTapped"_s, &AppModel::sendsEscapeWhenTapped,
-                                                 &AppModel::setSendsEscapeWhenTapped,
+                                preferenceSwitch(u"sendsEscapeWhenTapped"_s, "sendsEscapeWhenTapped",
                                                  &AppModel::sendsEscapeWhenTappedChanged)));
-    card->addRow(new SettingRow(
-        AppCopy::General::doubleTapCapsLock(), AppCopy::General::doubleTapCapsLockDetail(),
-        preferenceSwitch(u"togglesCapsLockOnDoubleTap"_s, &AppModel::togglesCapsLockOnDoubleTap,
-                         &AppModel::setTogglesCapsLockOnDoubleTap,
-                         &AppModel::togglesCapsLockOnDoubleTapChanged)));
+    card->addRow(
+        new SettingRow(AppCopy::General::doubleTapCapsLock(), AppCopy::General::doubleTapCapsLockDetail(),
+                       preferenceSwitch(u"togglesCapsLockOnDoubleTap"_s, "togglesCapsLockOnDoubleTap",
+                                        &AppModel::togglesCapsLockOnDoubleTapChanged)));
     m_menuKeyShadowed = new Notice(QString());
     card->addRow(keyRow(u"menuKey"_s, AppCopy::General::menuKey(), AppCopy::General::menuKeyDetail(),
                         &AppModel::menuKey, &AppModel::setMenuKey, &AppModel::menuKeyChanged,
@@ -236,15 +233,17 @@ QWidget* GeneralSettingsView::dataCard()
     return card;
 }
 
-JumpletSwitch* GeneralSettingsView::preferenceSwitch(const QString& name, bool (AppModel::*read)() const,
-                                                     void (AppModel::*write)(bool),
+// Through the model's property, read and written by name.
+JumpletSwitch* GeneralSettingsView::preferenceSwitch(const QString& name, const char* property,
                                                      void (AppModel::*changed)())
 {
     auto* control = new JumpletSwitch;
     control->setObjectName(name);
-    control->setChecked((m_model.*read)());
-    connect(control, &QAbstractButton::clicked, &m_model, [this, write](bool on) { (m_model.*write)(on); });
-    connect(&m_model, changed, control, [this, control, read] { control->setChecked((m_model.*read)()); });
+    control->setChecked(m_model.property(property).toBool());
+    connect(control, &QAbstractButton::clicked, &m_model,
+            [this, property](bool on) { m_model.setProperty(property, on); });
+    connect(&m_model, changed, control,
+            [this, control, property] { control->setChecked(m_model.property(property).toBool()); });
     return control;
 }
 

@@ -59,8 +59,7 @@ private:
                     std::optional<BoundKey> (AppModel::*other)() const, const QString& isOtherKey,
                     Notice* shadowed);
     std::optional<QString> shadowingApp(const std::optional<BoundKey>& key) const;
-    JumpletSwitch* preferenceSwitch(const QString& name, bool (AppModel::*read)() const,
-                                    void (AppModel::*write)(bool), void (AppModel::*changed)());
+    JumpletSwitch* preferenceSwitch(const QString& name, const char* property, void (AppModel::*changed)());
     void update();
     void exportShortcuts();
     void importShortcuts();
