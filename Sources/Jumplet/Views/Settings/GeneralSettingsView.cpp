@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -188,10 +190,13 @@ QWidget* GeneralSettingsView::keyRow(const QString& name, const QString& title, 
             return AppCopy::General::menuKeyBound(*app);
         return std::nullopt;
     });
+    // Bound here, so the slots call plain functions: member pointers called from slot lambdas trip
+    // AddressSanitizer's stack checks with this compiler.
+    const std::function<void(const std::optional<BoundKey>&)> store = std::bind_front(write, &m_model);
+    const std::function<std::optional<BoundKey>()> current = std::bind_front(read, &m_model);
     connect(recorder, &KeyRecorderView::keyRecorded, &m_model,
-            [this, write](const std::optional<BoundKey>& key) { (m_model.*write)(key); });
-    connect(&m_model, changed, recorder,
-            [this, recorder, read] { recorder->setRecordedKey((m_model.*read)()); });
+            [store](const std::optional<BoundKey>& key) { store(key); });
+    connect(&m_model, changed, recorder, [recorder, current] { recorder->setRecordedKey(current()); });
     shadowed->setObjectName(name + u"Shadowed"_s);
     return withNotices(new SettingRow(title, detail, recorder), {shadowed});
 }
