@@ -1,25 +1,31 @@
 #include "FolderCopy.h"
 
+#include "NoFollowFile.h"
+
+#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QLocale>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
+Q_LOGGING_CATEGORY(lcFolderCopy, "FolderCopy")
+
 namespace {
 
 struct Entry {
-    enum class Kind { folder, file, link };
+    enum class Kind { folder, file };
 
     Kind kind;
     QString relativePath;
-    QString linkTarget;
 };
 
-// Every entry below folder, each folder before what it holds; links are listed, never followed, so a link to
-// a parent folder cannot make the copy endless.
+// Every entry below folder, each folder before what it holds. A link inside is left out, never followed
+// nor copied: followed, it could bring in any file of the user (or loop forever); copied, it would carry
+// into the destination a way out of it.
 std::optional<QString> list(const QString& folder, const QString& relativePath, QList<Entry>& entries)
 {
     const QDir dir(folder);
@@ -30,13 +36,16 @@ std::optional<QString> list(const QString& folder, const QString& relativePath, 
     for (const QFileInfo& info : infos) {
         const QString path = relativePath.isEmpty() ? info.fileName() : relativePath + u'/' + info.fileName();
         if (info.isSymLink()) {
-            entries.append({Entry::Kind::link, path, info.symLinkTarget()});
+            qCInfo(lcFolderCopy).noquote() << u"leaving out the link %1"_s.arg(info.filePath());
         } else if (info.isDir()) {
-            entries.append({Entry::Kind::folder, path, {}});
+            entries.append({Entry::Kind::folder, path});
             if (auto failure = list(info.filePath(), path, entries))
                 return failure;
         } else if (info.isFile()) {
-            entries.append({Entry::Kind::file, path, {}});
+            entries.append({Entry::Kind::file, path});
+        } else {
+            qCInfo(lcFolderCopy).noquote()
+                << u"leaving out %1, which is neither a folder nor a regular file"_s.arg(info.filePath());
         }
     }
     return std::nullopt;
@@ -49,16 +58,9 @@ std::optional<QString> copyEntry(const Entry& entry, const QString& from, const 
         if (!QDir().mkdir(to))
             return u"could not create the folder \u201C%1\u201D"_s.arg(to);
         return std::nullopt;
-    case Entry::Kind::file: {
-        QFile file(from);
-        if (!file.copy(to))
-            return u"could not copy \u201C%1\u201D: %2"_s.arg(from, file.errorString());
-        return std::nullopt;
-    }
-    case Entry::Kind::link:
-        if (!QFile::link(entry.linkTarget, to))
-            return u"could not create the link \u201C%1\u201D"_s.arg(to);
-        return std::nullopt;
+    case Entry::Kind::file:
+        // A file swapped for a link or a pipe since it was listed is refused rather than followed.
+        return NoFollowFile::copy(from, to);
     }
     return std::nullopt;
 }
@@ -67,25 +69,38 @@ std::optional<QString> copyEntry(const Entry& entry, const QString& from, const 
 
 bool FolderCopy::exists(const QString& path)
 {
+    return NoFollowFile::exists(path);
+}
+
+QString FolderCopy::asidePath(const QString& path, const QString& reason)
+{
     const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    const QString time = QLocale::c().toString(QDateTime::currentDateTime(), u"yyyy-MM-dd HHmm"_s);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = (dot > 0 ? name.left(dot) : name) + u" ("_s + reason + u' ' + time + u')';
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    QString target = info.dir().filePath(stem + extension);
+    for (int number = 2; exists(target); ++number)
+        target = info.dir().filePath(stem + u' ' + QString::number(number) + extension);
+    return target;
 }
 
 std::optional<QString> FolderCopy::replace(const QString& source, const QString& destination,
                                            const std::optional<QString>& keepOldAt)
 {
+    // A linked source is copied as what it points to, so the copy never shares the original's files.
     const QFileInfo sourceInfo(source);
+    const QString root = sourceInfo.isSymLink() ? sourceInfo.canonicalFilePath() : source;
     QList<Entry> entries;
-    if (sourceInfo.isSymLink())
-        entries.append({Entry::Kind::link, {}, sourceInfo.symLinkTarget()});
-    else if (sourceInfo.isDir())
-        entries.append({Entry::Kind::folder, {}, {}});
+    if (sourceInfo.isDir())
+        entries.append({Entry::Kind::folder, {}});
     else if (sourceInfo.isFile())
-        entries.append({Entry::Kind::file, {}, {}});
-    else
+        entries.append({Entry::Kind::file, {}});
+    if (entries.isEmpty() || root.isEmpty())
         return u"there is nothing to copy at \u201C%1\u201D"_s.arg(source);
     if (entries.first().kind == Entry::Kind::folder) {
-        if (auto failure = list(source, {}, entries))
+        if (auto failure = list(root, {}, entries))
             return failure;
     }
 
@@ -101,8 +116,7 @@ std::optional<QString> FolderCopy::replace(const QString& source, const QString&
 
     const QString built = work.filePath(u"new"_s);
     for (const Entry& entry : std::as_const(entries)) {
-        const QString from =
-            entry.relativePath.isEmpty() ? source : QDir(source).filePath(entry.relativePath);
+        const QString from = entry.relativePath.isEmpty() ? root : QDir(root).filePath(entry.relativePath);
         const QString to = entry.relativePath.isEmpty() ? built : QDir(built).filePath(entry.relativePath);
         if (auto failure = copyEntry(entry, from, to))
             return failure;

@@ -1,20 +1,16 @@
 #include "JSONFile.h"
 
+#include "NoFollowFile.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -220,6 +216,25 @@ QJsonValue withWellFormedText(const QJsonValue& value)
     }
 }
 
+// The program's folders hold only real folders: a file reached through a linked one would lie anywhere.
+void refuseLinkedFolder(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (NoFollowFile::isLink(folder))
+        throw JSONFile::Error(u"the folder \u201C%1\u201D is a link, which is never followed"_s.arg(folder));
+}
+
+QByteArray bytesOf(const QString& path, NoFollowFile::Origin origin)
+{
+    auto bytes = NoFollowFile::read(path, JSONFile::maxSize, origin);
+    if (const auto* failure = std::get_if<NoFollowFile::ReadFailure>(&bytes)) {
+        if (failure->tooLargeSize)
+            throw JSONFile::TooLarge(*failure->tooLargeSize);
+        throw JSONFile::Error(failure->reason);
+    }
+    return std::get<QByteArray>(std::move(bytes));
+}
+
 } // namespace
 
 JSONFile::Error::Error(QString description)
@@ -231,27 +246,13 @@ JSONFile::TooLarge::TooLarge(qint64 size) : Error(u"TooLarge(size: %1)"_s.arg(si
 
 QByteArray JSONFile::data(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw Error(u"the file \u201C%1\u201D does not exist"_s.arg(info.fileName()));
-    if (info.isDir())
-        throw Error(u"\u201C%1\u201D is a folder"_s.arg(info.fileName()));
-    // A pipe or a device would block the read or never end.
-    if (!info.isFile())
-        throw Error(u"\u201C%1\u201D is not a regular file"_s.arg(info.fileName()));
-    if (info.size() > maxSize)
-        throw TooLarge(info.size());
+    refuseLinkedFolder(path);
+    return bytesOf(path, NoFollowFile::Origin::ownFolder);
+}
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(file.errorString());
-    // The file may have grown since its size was taken.
-    QByteArray bytes = file.read(maxSize + 1);
-    if (bytes.size() > maxSize)
-        throw TooLarge(qMax(file.size(), qint64(bytes.size())));
-    if (file.error() != QFileDevice::NoError)
-        throw Error(file.errorString());
-    return bytes;
+QByteArray JSONFile::chosenFileData(const QString& path)
+{
+    return bytesOf(path, NoFollowFile::Origin::chosenByUser);
 }
 
 QJsonValue JSONFile::parse(const QByteArray& bytes)
@@ -280,37 +281,30 @@ void JSONFile::write(const QJsonValue& value, const QString& path)
     // Never write what the readers would refuse.
     if (bytes.size() > maxSize)
         throw TooLarge(bytes.size());
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw Error(u"could not create the folder \u201C%1\u201D"_s.arg(folder));
+    if (auto failure = NoFollowFile::makeFolder(QFileInfo(path).absolutePath()))
+        throw Error(*failure);
+    if (auto failure = NoFollowFile::write(path, bytes))
+        throw Error(*failure);
+}
 
-    QSaveFile file(path);
-    // Unbuffered: a buffered write that fails for lack of space is not seen by commit(), which would then
-    // put an empty file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Error(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw Error(file.errorString());
-    }
-    // A file system that allocates late reports a full disk here, not at write(); commit() ignores it.
-    if (::fsync(file.handle()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        file.cancelWriting();
-        throw Error(reason);
-    }
-    if (!file.commit())
-        throw Error(file.errorString());
+void JSONFile::remove(const QString& path)
+{
+    refuseLinkedFolder(path);
+    if (auto failure = NoFollowFile::remove(path))
+        throw Error(*failure);
 }
 
 std::optional<QString> JSONFile::moveAside(const QString& path)
 {
     const QFileInfo info(path);
+    if (NoFollowFile::isLink(info.absolutePath()))
+        return std::nullopt;
     const QString stem = info.completeBaseName() + u".corrupt-%1"_s.arg(QDateTime::currentSecsSinceEpoch());
     QString aside = info.dir().filePath(stem + u".json"_s);
-    for (int number = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++number)
+    for (int number = 2; NoFollowFile::exists(aside); ++number)
         aside = info.dir().filePath(stem + u"-%1.json"_s.arg(number));
-    if (!QFile::rename(path, aside))
+    // Only the name moves: a link goes aside as a link, and what it points to is left alone.
+    if (NoFollowFile::rename(path, aside))
         return std::nullopt;
     return aside;
 }

@@ -36,8 +36,13 @@ private:
     qint64 m_size;
 };
 
-// The whole file, refused above maxSize bytes as the file system reports its size.
+// The whole file, refused above maxSize bytes. It must be a regular file of this user, and a link at its name
+// or at its folder's is refused, never followed.
 QByteArray data(const QString& path);
+
+// The whole file the user picked in a dialog, which may be reached through a link and belong to anyone;
+// refused above maxSize bytes, and when it is no regular file.
+QByteArray chosenFileData(const QString& path);
 
 // The JSON document (an object or an array) of a file.
 QJsonValue parse(const QByteArray& bytes);
@@ -55,12 +60,18 @@ template <typename Decode> auto read(const QString& path, Decode decode)
 // "/" escaped as "\/", integral numbers as integers.
 QByteArray encode(const QJsonValue& value);
 
-// Creates the parent folder, then replaces the file atomically with the stored form of value.
+// Creates the parent folder, then replaces the file atomically with the stored form of value. A link where
+// the folder or the file should be is never written through: the file's name is replaced, and a linked
+// folder is refused.
 void write(const QJsonValue& value, const QString& path);
+
+// Deletes the file at path; a link there is deleted itself, never what it points to, and a linked folder is
+// refused. Nothing there, or a folder (no file, left as it is), is no failure.
+void remove(const QString& path);
 
 // Moves an unreadable file out of the way, to "<name>.corrupt-<unix seconds>.json" beside it (with "-2", "-3"
 // before ".json" when that name is taken), so whatever it holds can still be recovered by hand. Returns the
-// new path, or nothing when the file could not be moved.
+// new path, or nothing when the file could not be moved. Only the name moves, never through a linked folder.
 std::optional<QString> moveAside(const QString& path);
 
 // True when a cloud drive has only a placeholder ".<name>.icloud" beside the file; the download is then

@@ -80,14 +80,15 @@ bool KeyBindingFileStore::save(const QList<KeyBinding>& bindings)
 
 bool KeyBindingFileStore::remove(PhysicalKeyCode keyCode)
 {
-    const QString path = fileFor(keyCode);
-    QFile file(path);
     // A file left behind comes back at the next load; anything else there (a folder) is no binding.
-    if (file.remove() || !QFileInfo(path).isFile())
+    try {
+        JSONFile::remove(fileFor(keyCode));
         return true;
-    qCCritical(lcKeyBindingFileStore).noquote()
-        << u"could not remove binding for key %1: %2"_s.arg(keyCode).arg(file.errorString());
-    return false;
+    } catch (const JSONFile::Error& error) {
+        qCCritical(lcKeyBindingFileStore).noquote()
+            << u"could not remove binding for key %1: %2"_s.arg(keyCode).arg(error.description());
+        return false;
+    }
 }
 
 std::function<void()> KeyBindingFileStore::onExternalChange() const

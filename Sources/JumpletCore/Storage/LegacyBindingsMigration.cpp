@@ -5,9 +5,9 @@
 #include "Logic/CanonicalUuid.h"
 #include "Model/JsonRead.h"
 #include "Model/KeyBinding.h"
+#include "NoFollowFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLoggingCategory>
@@ -66,7 +66,8 @@ void LegacyBindingsMigration::migrateIfNeeded(const QString& legacyFileURL, cons
     for (const LegacyKeyBinding& entry : entries) {
         const PhysicalKeyCode keyCode = entry.binding.key.keyCode;
         const QString path = folder.filePath(QString::number(keyCode) + u".json"_s);
-        if (!QFileInfo::exists(path)) {
+        // A binding file already there wins; a link there is no binding and is replaced.
+        if (!NoFollowFile::exists(path) || NoFollowFile::isLink(path)) {
             try {
                 JSONFile::write(entry.binding.toJson(), path);
             } catch (const JSONFile::Error& error) {
@@ -90,6 +91,7 @@ void LegacyBindingsMigration::migrateIfNeeded(const QString& legacyFileURL, cons
 
     const QFileInfo legacy(legacyFileURL);
     const QString migrated = legacy.dir().filePath(legacy.completeBaseName() + u".migrated.json"_s);
-    QFile::remove(migrated);
-    QFile::rename(legacyFileURL, migrated);
+    if (auto failure = NoFollowFile::rename(legacyFileURL, migrated))
+        qCCritical(lcLegacyBindingsMigration).noquote()
+            << u"could not set the pre-sync bindings file aside: %1"_s.arg(*failure);
 }

@@ -36,7 +36,7 @@ QList<KeyBinding> ShortcutsFile::decode(const QByteArray& bytes)
 
 QList<KeyBinding> ShortcutsFile::read(const QString& path)
 {
-    return decode(JSONFile::data(path));
+    return decode(JSONFile::chosenFileData(path));
 }
 
 ShortcutsFile::Import ShortcutsFile::importBindings(const QList<KeyBinding>& current,
