@@ -21,6 +21,7 @@ private slots:
     void aHiddenOrBrokenEntryIsOff_data();
     void aHiddenOrBrokenEntryIsOff();
     void failuresAreReported();
+    void aLinkAtTheEntryIsReplacedNotFollowed();
 
 private:
     XdgEnvironment environment() const;
@@ -139,6 +140,27 @@ void TestXdgLoginItem::failuresAreReported()
     QVERIFY(!error->isEmpty());
     QVERIFY(!item.isEnabled());
     QCOMPARE(readBytes(m_home->filePath(u".config"_s)), QByteArray("in the way"));
+}
+
+void TestXdgLoginItem::aLinkAtTheEntryIsReplacedNotFollowed()
+{
+    // Another program's start-up entry, which a link at our entry's name points to.
+    const QString other = m_home->filePath(u"other.desktop"_s);
+    writeBytes(other, "[Desktop Entry]\nType=Application\nName=Other\nExec=other\n");
+    const XdgLoginItem item(u"jumplet"_s, u"/usr/bin/jumplet"_s, environment());
+    QVERIFY(QDir().mkpath(QFileInfo(item.filePath()).absolutePath()));
+    QVERIFY(QFile::link(other, item.filePath()));
+
+    QCOMPARE(item.set(true), std::nullopt);
+    QVERIFY(!QFileInfo(item.filePath()).isSymLink());
+    QVERIFY(item.isEnabled());
+    QCOMPARE(readBytes(other), QByteArray("[Desktop Entry]\nType=Application\nName=Other\nExec=other\n"));
+
+    QVERIFY(QFile::remove(item.filePath()));
+    QVERIFY(QFile::link(other, item.filePath()));
+    QCOMPARE(item.set(false), std::nullopt);
+    QVERIFY(!QFileInfo(item.filePath()).isSymLink());
+    QVERIFY(QFileInfo::exists(other));
 }
 
 QTEST_GUILESS_MAIN(TestXdgLoginItem)

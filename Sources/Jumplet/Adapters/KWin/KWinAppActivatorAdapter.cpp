@@ -2,14 +2,15 @@
 
 #include "KWinActivatorScript.h"
 #include "KWinScriptEndpoint.h"
+#include "Storage/NoFollowFile.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -92,18 +93,17 @@ std::optional<QString> KWinAppActivatorAdapter::writeScript()
         return u"no private runtime folder for KWin's script"_s;
     const QString folder = QDir(m_runtimeFolder).filePath(u"jumplet-kwin"_s);
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (!QDir().mkpath(folder) || QFileInfo(folder).ownerId() != ::getuid() ||
+    if (NoFollowFile::makeFolder(folder) || QFileInfo(folder).ownerId() != ::geteuid() ||
         !QFile::setPermissions(folder, ownerOnly))
         return u"cannot make the private folder %1"_s.arg(folder);
 
-    QSaveFile file(QDir(folder).filePath(u"activator.js"_s));
-    if (!file.open(QIODevice::WriteOnly))
-        return u"cannot write KWin's script: %1"_s.arg(file.errorString());
-    file.write(KWinActivatorScript::text(m_bus.baseService(), endpointPath, KWinScriptEndpoint::interfaceName)
-                   .toUtf8());
-    if (!file.commit())
-        return u"cannot write KWin's script: %1"_s.arg(file.errorString());
-    m_scriptPath = file.fileName();
+    const QString script = QDir(folder).filePath(u"activator.js"_s);
+    if (auto failure =
+            NoFollowFile::write(script, KWinActivatorScript::text(m_bus.baseService(), endpointPath,
+                                                                  KWinScriptEndpoint::interfaceName)
+                                            .toUtf8()))
+        return u"cannot write KWin's script: %1"_s.arg(*failure);
+    m_scriptPath = script;
     qCInfo(lcKWinAppActivatorAdapter).noquote() << "wrote the window-switching script to" << m_scriptPath;
     return std::nullopt;
 }

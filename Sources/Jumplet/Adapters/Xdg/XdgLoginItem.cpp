@@ -1,11 +1,10 @@
 #include "XdgLoginItem.h"
 
 #include "DesktopEntry.h"
+#include "Storage/NoFollowFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -60,24 +59,15 @@ QString XdgLoginItem::filePath() const
 
 std::optional<QString> XdgLoginItem::set(bool enabled) const
 {
+    // The entry's name only: a link at it is replaced or deleted, never written through.
     const QString path = filePath();
-    if (!enabled) {
-        QFile file(path);
-        if (file.exists() && !file.remove())
-            return file.errorString();
-        return std::nullopt;
-    }
+    if (!enabled)
+        return NoFollowFile::remove(path);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return u"the folder %1 could not be made"_s.arg(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
     const QString contents = u"[Desktop Entry]\nType=Application\nName=Jumplet\nExec="_s +
                              execValue(m_program) + u"\nIcon=%1\nTerminal=false\n"_s.arg(m_desktopId);
-    file.write(contents.toUtf8());
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return NoFollowFile::write(path, contents.toUtf8());
 }
 
 bool XdgLoginItem::isEnabled() const
