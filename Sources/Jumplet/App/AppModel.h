@@ -332,6 +332,7 @@ private:
     void saveProfiles(const ProfilesFile& file);
 
     void applyProfile(const Profile& profile, bool persistAsActive);
+    void removeBindingsFolder(const QUuid& id);
     void armExternalChangeWatch();
     void reloadFromExternalChange();
 

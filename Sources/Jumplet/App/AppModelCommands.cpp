@@ -5,10 +5,11 @@
 
 #include "Logic/CanonicalUuid.h"
 #include "Model/KeyBindingList.h"
+#include "Storage/BindingsFolder.h"
 #include "Storage/FolderCopy.h"
+#include "Storage/NoFollowFile.h"
 #include "Storage/ShortcutsFile.h"
 
-#include <QDir>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -190,9 +191,29 @@ void AppModel::deleteProfile(const QUuid& id)
     profiles.removeIf(hasID);
     assign(m_profiles, profiles, &AppModel::profilesChanged);
     saveProfiles(ProfilesFile{m_profiles, m_activeProfile.id});
-    QDir(m_locations.bindingsFolder(id)).removeRecursively();
+    removeBindingsFolder(id);
     for (const QString& key : profileScopedDefaultsKeys)
         m_defaults->remove(scopedKey(key, id));
+}
+
+void AppModel::removeBindingsFolder(const QUuid& id)
+{
+    const QString folder = m_locations.bindingsFolder(id);
+    // Every computer that shares the synchronised folder reads its default bindings from there: they are set
+    // aside rather than deleted, so another computer's bindings can still be brought back by hand.
+    if (id == Profile::defaultID() && m_locations.isSynchronised()) {
+        if (!FolderCopy::exists(folder))
+            return;
+        const QString aside = FolderCopy::asidePath(folder, u"deleted"_s);
+        if (const auto failure = NoFollowFile::rename(folder, aside))
+            qCCritical(lcAppModel).noquote()
+                << u"could not set the deleted bindings aside: %1"_s.arg(*failure);
+        else
+            qCInfo(lcAppModel).noquote() << u"set the deleted bindings aside as %1"_s.arg(aside);
+        return;
+    }
+    if (const auto leftOver = BindingsFolder::remove(folder))
+        qCInfo(lcAppModel).noquote() << u"deleting the profile's bindings: %1"_s.arg(*leftOver);
 }
 
 void AppModel::armExternalChangeWatch()

@@ -20,5 +20,9 @@ struct Locations {
     // "bindings" for the default profile, "bindings-<UPPER-CASE ID>" for any other, inside portable.
     QString bindingsFolder(const QUuid& profileID) const;
 
+    // True when the bindings live in a synchronised folder, which other computers may use too, rather than
+    // in this machine's own folder.
+    bool isSynchronised() const { return portable != local; }
+
     friend bool operator==(const Locations&, const Locations&) = default;
 };
