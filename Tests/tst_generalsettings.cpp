@@ -15,10 +15,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -437,6 +439,43 @@ private slots:
         answerNextQuestion(AppCopy::General::importReplaceAll());
         QTest::mouseClick(page.find<QPushButton>(u"importShortcuts"_s), Qt::LeftButton);
         QCOMPARE(h.model->bindings(), before);
+    }
+
+    void aFailedExportSaysWhyUntilTheNextExport_data()
+    {
+        QTest::addColumn<QString>("target"); // below the test's folder
+        QTest::newRow("a folder whose parent is a file") << u"file.txt/exported.json"_s;
+        QTest::newRow("a folder where the file should be") << u"folder"_s;
+    }
+
+    void aFailedExportSaysWhyUntilTheNextExport()
+    {
+        QFETCH(QString, target);
+        ModelHarness h;
+        Page page(h);
+        writeBytes(h.dir.filePath(u"file.txt"_s), "not a folder");
+        QVERIFY(QDir().mkpath(h.dir.filePath(u"folder"_s)));
+        auto* error = page.find<QLabel>(u"exportError"_s);
+        QVERIFY(!error->isVisible());
+
+        page.chooseFile(h.dir.filePath(target));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^could not write the shortcuts file .+"_s));
+        QTest::mouseClick(page.find<QPushButton>(u"exportShortcuts"_s), Qt::LeftButton);
+        QVERIFY(!page.view->isExporting());
+        const std::optional<QString> message = page.view->exportError();
+        // The reason follows the sentence, whatever words the system has for it.
+        const QString sentence = AppCopy::General::exportFailed(QString());
+        QVERIFY(message && message->startsWith(sentence) && message->size() > sentence.size());
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), *message);
+
+        // The next export clears it.
+        const QString path = h.dir.filePath(u"exported.json"_s);
+        page.chooseFile(path);
+        QTest::mouseClick(page.find<QPushButton>(u"exportShortcuts"_s), Qt::LeftButton);
+        QVERIFY(!page.view->exportError());
+        QVERIFY(!error->isVisible());
+        QCOMPARE(readBytes(path), ShortcutsFile::encode(h.model->bindings()));
     }
 
     void syncRowsFollowTheMode_data()

@@ -1,3 +1,4 @@
+#include "BindingFixtures.h"
 #include "PortDoubles.h"
 
 #include "AppCopy.h"
@@ -20,6 +21,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -264,6 +266,56 @@ private slots:
         QTest::mouseClick(dialog.deleteButton(), Qt::LeftButton);
         QCOMPARE(model.profiles().size(), 1);
         QCOMPARE(selector.text(), u"Default"_s);
+    }
+
+    void deletingTheSharedDefaultProfileAsksFirst_data()
+    {
+        QTest::addColumn<bool>("confirms");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("delete") << true;
+    }
+
+    void deletingTheSharedDefaultProfileAsksFirst()
+    {
+        QFETCH(bool, confirms);
+        ModelHarness h;
+        *h.profilesFile =
+            ProfilesFile{{Profile{Profile::defaultID(), u"Default"_s}, Profile{workID, u"Work"_s}}, workID};
+        const QString shared = h.dir.filePath(u"shared"_s);
+        QVERIFY(QDir().mkpath(shared));
+        AppModel& model = h.build();
+        model.setFolderChooser([&] { return std::optional(shared); });
+        model.setSync(SyncMode::custom);
+        QTRY_COMPARE(model.locations().portable, shared);
+        KeyBindingFileStore(model.locations().bindingsFolder(Profile::defaultID()))
+            .save({BindingFixtures::bindingOn(BindingFixtures::keyS, BindingFixtures::safari)});
+
+        ProfileRenameDialog dialog(model, model.profiles().first());
+        dialog.show();
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            auto* box = dialog.findChild<QMessageBox*>();
+            QVERIFY(box);
+            asked = box->text() + u'\n' + box->informativeText();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() ==
+                    (confirms ? AppCopy::Profiles::deleteProfile() : AppCopy::Common::cancel()))
+                    button->click();
+            }
+        });
+        QTest::mouseClick(dialog.deleteButton(), Qt::LeftButton);
+        QCOMPARE(asked, AppCopy::Profiles::deleteSharedTitle(u"Default"_s) + u'\n' +
+                            AppCopy::Profiles::deleteSharedMessage());
+        QCOMPARE(model.profiles().size(), confirms ? 1 : 2);
+        QCOMPARE(dialog.isVisible(), !confirms);
+        // The other computers' bindings are set aside in the shared folder, not deleted.
+        const QStringList setAside =
+            QDir(shared).entryList({u"bindings (deleted *)"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(setAside.size(), confirms ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(QDir(shared).filePath(u"bindings"_s)), !confirms);
+        if (confirms)
+            QCOMPARE(QDir(QDir(shared).filePath(setAside.first())).entryList(QDir::Files),
+                     QStringList{u"1.json"_s});
     }
 };
 

@@ -571,6 +571,10 @@
         <source>This file can’t be read as Jumplet shortcuts.</source>
         <translation>This file can’t be read as Jumplet shortcuts.</translation>
     </message>
+    <message id="general.exportFailed">
+        <source>The shortcuts file couldn’t be saved: %1</source>
+        <translation>The shortcuts file couldn’t be saved: %1</translation>
+    </message>
     <message id="general.shortcutsFileName">
         <source>Jumplet Shortcuts.json</source>
         <translation>Jumplet Shortcuts.json</translation>
@@ -670,6 +674,14 @@
     <message id="profiles.rename.delete">
         <source>Delete Profile</source>
         <translation>Delete Profile</translation>
+    </message>
+    <message id="profiles.delete.sharedTitle">
+        <source>Delete “%1” on every computer?</source>
+        <translation>Delete “%1” on every computer?</translation>
+    </message>
+    <message id="profiles.delete.sharedMessage">
+        <source>This profile’s shortcuts are in your synchronised folder. Other computers that use the folder will see them go. Jumplet keeps them in the folder as “bindings (deleted …)”, so they can be brought back by hand.</source>
+        <translation>This profile’s shortcuts are in your synchronised folder. Other computers that use the folder will see them go. Jumplet keeps them in the folder as “bindings (deleted …)”, so they can be brought back by hand.</translation>
     </message>
     <message id="profiles.copyName">
         <source>%1 Copy</source>

@@ -350,6 +350,16 @@ QString deleteProfile()
     return text("profiles.rename.delete");
 }
 
+QString deleteSharedTitle(const QString& profileName)
+{
+    return text("profiles.delete.sharedTitle").arg(profileName);
+}
+
+QString deleteSharedMessage()
+{
+    return text("profiles.delete.sharedMessage");
+}
+
 QString copyName(const QString& profileName)
 {
     return text("profiles.copyName").arg(profileName);

@@ -168,6 +168,7 @@ QString importReplaceAll();
 QString importKeepOthers();
 QString importTooLarge();
 QString importUnreadable();
+QString exportFailed(const QString& reason);
 QString shortcutsFileName();
 QString capsLockRemappedBySystem();
 QString capsLockRemappedSteps();
@@ -199,6 +200,8 @@ QString renameTitle();
 QString namePlaceholder();
 QString save();
 QString deleteProfile();
+QString deleteSharedTitle(const QString& profileName);
+QString deleteSharedMessage();
 QString copyName(const QString& profileName);
 QString editAccessibilityLabel(const QString& profileName);
 } // namespace Profiles

@@ -155,6 +155,11 @@ QString importUnreadable()
     return text("general.importUnreadable");
 }
 
+QString exportFailed(const QString& reason)
+{
+    return text("general.exportFailed").arg(reason);
+}
+
 QString shortcutsFileName()
 {
     return text("general.shortcutsFileName");

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 ProfileRenameDialog::ProfileRenameDialog(AppModel& model, Profile profile, QWidget* parent)
@@ -54,10 +55,36 @@ ProfileRenameDialog::ProfileRenameDialog(AppModel& model, Profile profile, QWidg
     // Return reaches the default button, which saves only when the name is not blank.
     connect(m_save, &QPushButton::clicked, this, &ProfileRenameDialog::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_delete, &QPushButton::clicked, this, [this] {
-        m_model.deleteProfile(m_profile.id);
-        accept();
-    });
+    connect(m_delete, &QPushButton::clicked, this, &ProfileRenameDialog::deleteProfile);
+}
+
+void ProfileRenameDialog::deleteProfile()
+{
+    if (deletesSharedBindings() && !confirmsSharedDeletion())
+        return;
+    m_model.deleteProfile(m_profile.id);
+    accept();
+}
+
+bool ProfileRenameDialog::deletesSharedBindings() const
+{
+    return m_profile.id == Profile::defaultID() && m_model.locations().isSynchronised();
+}
+
+bool ProfileRenameDialog::confirmsSharedDeletion()
+{
+    QMessageBox question(this);
+    question.setIcon(QMessageBox::Warning);
+    question.setWindowModality(Qt::WindowModal);
+    question.setText(AppCopy::Profiles::deleteSharedTitle(m_profile.name));
+    question.setInformativeText(AppCopy::Profiles::deleteSharedMessage());
+    QPushButton* remove =
+        question.addButton(AppCopy::Profiles::deleteProfile(), QMessageBox::DestructiveRole);
+    QPushButton* cancel = question.addButton(AppCopy::Common::cancel(), QMessageBox::RejectRole);
+    question.setDefaultButton(cancel);
+    question.setEscapeButton(cancel);
+    question.exec();
+    return question.clickedButton() == remove;
 }
 
 void ProfileRenameDialog::save()

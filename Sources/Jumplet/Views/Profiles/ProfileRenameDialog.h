@@ -21,6 +21,10 @@ public:
 
 private:
     void save();
+    void deleteProfile();
+    // The default profile's bindings in a synchronised folder are every computer's that uses the folder.
+    bool deletesSharedBindings() const;
+    bool confirmsSharedDeletion();
 
     AppModel& m_model;
     Profile m_profile;

@@ -46,6 +46,16 @@ QWidget* withNotices(QWidget* row, const QList<QWidget*>& notices)
     return block;
 }
 
+// The line under a row that says why its file could not be read or written.
+QLabel* errorLabel(const QString& name)
+{
+    auto* label = new QLabel;
+    label->setObjectName(name);
+    label->setFont(Fonts::system(12, QFont::Medium));
+    label->setWordWrap(true);
+    return label;
+}
+
 // A button with the spinner that turns beside it while its work is under way.
 QWidget* busyButton(QPushButton* button, Spinner* spinner)
 {
@@ -219,16 +229,14 @@ QWidget* GeneralSettingsView::dataCard()
     m_import = new WellButton(AppCopy::General::importShortcuts());
     m_import->setObjectName(u"importShortcuts"_s);
     m_importSpinner = new Spinner;
-    m_importErrorLabel = new QLabel;
-    m_importErrorLabel->setObjectName(u"importError"_s);
-    m_importErrorLabel->setFont(Fonts::system(12, QFont::Medium));
-    m_importErrorLabel->setWordWrap(true);
-    m_importErrorLabel->setContentsMargins(0, 0, 0, 10);
+    m_importErrorLabel = errorLabel(u"importError"_s);
+    m_exportErrorLabel = errorLabel(u"exportError"_s);
 
     auto* card = new SettingsCard;
-    card->addRow(new SettingRow(AppCopy::General::exportShortcuts(),
-                                AppCopy::General::exportShortcutsDetail(),
-                                busyButton(m_export, m_exportSpinner)));
+    card->addRow(withNotices(new SettingRow(AppCopy::General::exportShortcuts(),
+                                            AppCopy::General::exportShortcutsDetail(),
+                                            busyButton(m_export, m_exportSpinner)),
+                             {m_exportErrorLabel}));
     card->addRow(withNotices(new SettingRow(AppCopy::General::importShortcuts(),
                                             AppCopy::General::importShortcutsDetail(),
                                             busyButton(m_import, m_importSpinner)),
@@ -283,6 +291,8 @@ void GeneralSettingsView::update()
     m_importSpinner->setVisible(m_isImporting);
     m_importErrorLabel->setVisible(m_importError.has_value());
     m_importErrorLabel->setText(m_importError.value_or(QString()));
+    m_exportErrorLabel->setVisible(m_exportError.has_value());
+    m_exportErrorLabel->setText(m_exportError.value_or(QString()));
 
     const bool granted = m_model.permissionStatus().accessibilityGranted;
     m_permission->setGranted(granted);
@@ -292,13 +302,16 @@ void GeneralSettingsView::update()
 void GeneralSettingsView::exportShortcuts()
 {
     m_isExporting = true;
+    m_exportError.reset();
     update();
-    m_fileTransfer.exportBindings(m_model.bindings(), [view = QPointer(this)] {
-        if (view == nullptr)
-            return;
-        view->m_isExporting = false;
-        view->update();
-    });
+    m_fileTransfer.exportBindings(m_model.bindings(),
+                                  [view = QPointer(this)](const std::optional<QString>& error) {
+                                      if (view == nullptr)
+                                          return;
+                                      view->m_exportError = error;
+                                      view->m_isExporting = false;
+                                      view->update();
+                                  });
 }
 
 void GeneralSettingsView::importShortcuts()

@@ -44,6 +44,7 @@ public:
     bool isExporting() const { return m_isExporting; }
     bool isImporting() const { return m_isImporting; }
     std::optional<QString> importError() const { return m_importError; }
+    std::optional<QString> exportError() const { return m_exportError; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,6 +72,7 @@ private:
     bool m_isExporting = false;
     bool m_isImporting = false;
     std::optional<QString> m_importError;
+    std::optional<QString> m_exportError;
     QPointer<ModifierKeysHelpSheet> m_modifierKeysHelp;
 
     QWidget* m_capsLockNotice = nullptr;
@@ -85,6 +87,7 @@ private:
     QPushButton* m_import = nullptr;
     Spinner* m_importSpinner = nullptr;
     QLabel* m_importErrorLabel = nullptr;
+    QLabel* m_exportErrorLabel = nullptr;
     SyncSettingsCard* m_syncCard = nullptr;
     PermissionStatusRow* m_permission = nullptr;
     QLabel* m_permissionsDetail = nullptr;

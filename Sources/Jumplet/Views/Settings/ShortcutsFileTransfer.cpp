@@ -46,18 +46,24 @@ void ShortcutsFileTransfer::showDialog(QWidget* window, Dialog dialog,
     panel->open();
 }
 
-void ShortcutsFileTransfer::exportBindings(const QList<KeyBinding>& bindings,
-                                           std::function<void()> completion)
+void ShortcutsFileTransfer::exportBindings(
+    const QList<KeyBinding>& bindings, std::function<void(const std::optional<QString>& error)> completion)
 {
     const QByteArray bytes = ShortcutsFile::encode(bindings);
     m_chooseFile(Dialog::save, [bytes, completion](const std::optional<QString>& path) {
-        if (path) {
-            QSaveFile file(*path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-                qCCritical(lcShortcutsFileTransfer).noquote()
-                    << u"could not write the shortcuts file %1: %2"_s.arg(*path, file.errorString());
+        if (!path) {
+            completion(std::nullopt);
+            return;
         }
-        completion();
+        // The user picked this name in the dialog, so a link there is theirs to follow.
+        QSaveFile file(*path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+            completion(std::nullopt);
+            return;
+        }
+        qCCritical(lcShortcutsFileTransfer).noquote()
+            << u"could not write the shortcuts file %1: %2"_s.arg(*path, file.errorString());
+        completion(AppCopy::General::exportFailed(file.errorString()));
     });
 }
 

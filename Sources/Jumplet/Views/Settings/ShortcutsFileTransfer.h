@@ -37,8 +37,9 @@ public:
     void setFileChoice(FileChoice choice) { m_chooseFile = std::move(choice); }
 
     // Writes the bindings where the user says, atomically; completion runs once the dialog has closed,
-    // whether a file was written or not.
-    void exportBindings(const QList<KeyBinding>& bindings, std::function<void()> completion);
+    // whether a file was written or not, with why the file could not be written, in words for the user.
+    void exportBindings(const QList<KeyBinding>& bindings,
+                        std::function<void(const std::optional<QString>& error)> completion);
     void importBindings(std::function<void(const ImportResult& result)> completion);
     // True to replace every binding, false to keep those on keys the file does not use, nothing to cancel.
     // Without bindings to lose there is nothing to ask.
