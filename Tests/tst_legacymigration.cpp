@@ -48,6 +48,7 @@ private slots:
     void staleMigratedFileIsReplaced();
     void unwritableBindingSkipsItsJumps();
     void unreadableJumpsFileIsMovedAsideNotOverwritten();
+    void linksAreReplacedNotFollowed();
 
 private:
     void migrate();
@@ -213,6 +214,25 @@ void LegacyMigrationTest::unreadableJumpsFileIsMovedAsideNotOverwritten()
     const QStringList aside = QDir(m_dir->path()).entryList({u"jumps.corrupt-*.json"_s});
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readBytes(m_dir->filePath(aside.first())), QByteArray("[\"old counts\"]"));
+}
+
+void LegacyMigrationTest::linksAreReplacedNotFollowed()
+{
+    // Links at a binding's name and at the name the old file is kept under point to a file of the user
+    // outside.
+    const QString outside = m_dir->filePath(u"outside/.bashrc"_s);
+    writeBytes(outside, "echo hello\n");
+    writeBytes(m_legacy, legacy({entry(1, 0, 12)}));
+    QVERIFY(QDir().mkpath(m_bindings));
+    QVERIFY(QFile::link(outside, bindingFile(0)));
+    QVERIFY(QFile::link(outside, m_migrated));
+
+    migrate();
+    QCOMPARE(readBytes(outside), QByteArray("echo hello\n"));
+    QVERIFY(!QFileInfo(bindingFile(0)).isSymLink());
+    QCOMPARE(KeyBindingFileStore(m_bindings).load().size(), 1);
+    QVERIFY(!QFileInfo(m_migrated).isSymLink());
+    QCOMPARE(readBytes(m_migrated), legacy({entry(1, 0, 12)}));
 }
 
 QTEST_GUILESS_MAIN(LegacyMigrationTest)
