@@ -282,28 +282,35 @@ void NoFollowFileTest::copyRefusesWhatIsNoRegularFile()
 
 void NoFollowFileTest::folderCopyNeverCopiesALink()
 {
-    // The source is a link to a folder that holds a link of its own.
+    // A real folder is copied whole, less the links it holds.
     const QString real = path(u"real"_s);
     writeBytes(real + u"/1.json"_s, "binding");
+    writeBytes(real + u"/notes.txt"_s, "the user's");
     writeBytes(real + u"/sub/2.json"_s, "nested");
     QVERIFY(QFile::link(m_outside, real + u"/3.json"_s));
     QVERIFY(QFile::link(path(u"outside"_s), real + u"/sub/outside"_s));
+    const QString copy = path(u"own/real-copy"_s);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^leaving out the link .*3\\.json$"_s));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^leaving out the link .*sub/outside$"_s));
+    QCOMPARE(FolderCopy::replace(real, copy), std::nullopt);
+    QCOMPARE(QDir(copy).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{u"1.json"_s, u"notes.txt"_s, u"sub"_s}));
+    QCOMPARE(QDir(copy + u"/sub"_s).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{u"2.json"_s});
+
+    // A linked source may point at any private folder: only its binding files are carried.
     const QString source = path(u"own/bindings"_s);
     QVERIFY(QFile::link(real, source));
     const QString destination = path(u"own/bindings-copy"_s);
-
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^leaving out the link .*3\\.json$"_s));
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^leaving out the link .*sub/outside$"_s));
     QCOMPARE(FolderCopy::replace(source, destination), std::nullopt);
     QVERIFY(NoFollowFile::isFolder(destination));
     QCOMPARE(QDir(destination).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-             (QStringList{u"1.json"_s, u"sub"_s}));
-    QCOMPARE(QDir(destination + u"/sub"_s).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{u"2.json"_s});
+             QStringList{u"1.json"_s});
     QCOMPARE(readBytes(destination + u"/1.json"_s), QByteArray("binding"));
     // The copy shares nothing with the original: deleting from it leaves the original whole.
-    QCOMPARE(BindingsFolder::remove(destination),
-             u"kept \u201C%1\u201D, which holds what is no binding: sub"_s.arg(destination));
+    QCOMPARE(BindingsFolder::remove(destination), std::nullopt);
     QCOMPARE(readBytes(real + u"/1.json"_s), QByteArray("binding"));
 }
 

@@ -1,5 +1,6 @@
 #include "FolderCopy.h"
 
+#include "BindingsFolder.h"
 #include "NoFollowFile.h"
 
 #include <QDateTime>
@@ -102,6 +103,15 @@ std::optional<QString> FolderCopy::replace(const QString& source, const QString&
     if (entries.first().kind == Entry::Kind::folder) {
         if (auto failure = list(root, {}, entries))
             return failure;
+    }
+    // Whoever made the link chose what it points to, perhaps a private folder of the user's: only the
+    // binding files there are carried, so nothing else can reach a shared folder through it.
+    if (sourceInfo.isSymLink() && entries.first().kind == Entry::Kind::folder) {
+        entries.removeIf([](const Entry& entry) {
+            return !entry.relativePath.isEmpty() &&
+                   (entry.kind != Entry::Kind::file || entry.relativePath.contains(u'/') ||
+                    !BindingsFolder::isBindingFileName(entry.relativePath));
+        });
     }
 
     const QFileInfo destinationInfo(destination);

@@ -13,8 +13,8 @@ namespace FolderCopy {
 // beside destination and renamed into place only once it is complete; whatever was at destination is then
 // moved to keepOldAt when given, and deleted otherwise. Folders and regular files are copied; a link inside
 // the source is left out (with a log line), never followed nor copied, and a pipe or a device is no data,
-// which reading could block on. A source that is itself a link is copied as the folder or file it points to.
-// The source is only read. Returns why the copy failed,
+// which reading could block on. A source that is itself a link is copied as the folder or file it points to,
+// a linked folder with its binding files alone. The source is only read. Returns why the copy failed,
 // or nothing when it succeeded; after a failure source and destination are as they were.
 std::optional<QString> replace(const QString& source, const QString& destination,
                                const std::optional<QString>& keepOldAt = std::nullopt);
