@@ -131,7 +131,8 @@ void BackgroundJumpCountsStore::Shared::run()
     }
 }
 
-BackgroundJumpCountsStore::BackgroundJumpCountsStore(const QString& fileURL, std::chrono::milliseconds interval)
+BackgroundJumpCountsStore::BackgroundJumpCountsStore(const QString& fileURL,
+                                                     std::chrono::milliseconds interval)
     : m_shared(std::make_shared<Shared>(fileURL, interval))
 {
     m_shared->context = &m_context;
