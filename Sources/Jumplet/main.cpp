@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +34,16 @@ constexpr int startingPrimaryTimeoutMs = 3000;
 
 int main(int argc, char* argv[])
 {
+    // Before anything else, the display included: as root, a link planted in a data folder would let Jumplet
+    // overwrite any file of the system.
+    if (::geteuid() == 0 && std::none_of(argv + 1, argv + argc, [](const char* argument) {
+            return std::strcmp(argument, "--allow-root") == 0;
+        })) {
+        std::fputs("Jumplet does not run as root: start it as the user whose keys it serves, or pass "
+                   "--allow-root if a system-wide set-up really needs it.\n",
+                   stderr);
+        return 1;
+    }
     // No crash reporter is configured for this build, so none starts and no report is ever sent.
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Jumplet"_s);
@@ -57,18 +69,10 @@ int main(int argc, char* argv[])
     parser.addOption(jump);
     const QCommandLineOption list(u"list"_s, u"Print the running Jumplet's bindings, one per line."_s);
     parser.addOption(list);
-    const QCommandLineOption allowRoot(
-        u"allow-root"_s, u"Run as root, for a system-wide set-up: Jumplet refuses to otherwise."_s);
-    parser.addOption(allowRoot);
+    // Read above, before the application exists.
+    parser.addOption(
+        {u"allow-root"_s, u"Run as root, for a system-wide set-up: Jumplet refuses to otherwise."_s});
     parser.process(application);
-
-    // As root, a link planted in a data folder would let Jumplet overwrite any file of the system.
-    if (::geteuid() == 0 && !parser.isSet(allowRoot)) {
-        std::fputs("Jumplet does not run as root: start it as the user whose keys it serves, or pass "
-                   "--allow-root if a system-wide set-up really needs it.\n",
-                   stderr);
-        return 1;
-    }
 
     const SingleInstance::RuntimeFolder runtime = SingleInstance::runtimeFolder(QDir::tempPath());
     if (runtime.path.isEmpty()) {
