@@ -192,12 +192,12 @@ public:
     {
     }
     JumpCounts load() override { return *counts; }
-    bool save(const JumpCounts& newCounts) override
+    void save(const JumpCounts& newCounts, const QSet<QString>&, const QStringList&) override
     {
         *counts = newCounts;
         ++*saves;
-        return true;
     }
+    void setOnWritten(std::function<void(bool)>) override {}
 
     std::shared_ptr<JumpCounts> counts;
     std::shared_ptr<int> saves;

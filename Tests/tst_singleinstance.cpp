@@ -1,123 +1,16 @@
 #include "InstanceCommandHandler.h"
 #include "InstanceProtocol.h"
 #include "PortDoubles.h"
+#include "ProgramSandbox.h"
 #include "SingleInstance.h"
 
-#include "Model/KeyBinding.h"
-
-#include <QDir>
-#include <QJsonDocument>
-#include <QLocalSocket>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
 using Command = InstanceProtocol::Command;
 using OptionalCommand = std::optional<InstanceProtocol::Command>;
 Q_DECLARE_METATYPE(OptionalCommand)
-
-namespace {
-
-// Sends one line to the socket and reads until the primary closes the connection, without blocking the event
-// loop the primary answers on.
-QByteArray exchange(const QString& socketPath, const QByteArray& line)
-{
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(2000))
-        return "not connected";
-    socket.write(line);
-    socket.flush();
-    QByteArray answer;
-    const bool answered = QTest::qWaitFor(
-        [&] {
-            answer += socket.readAll();
-            return socket.state() == QLocalSocket::UnconnectedState;
-        },
-        5000);
-    return answered ? answer + socket.readAll() : QByteArray("no answer");
-}
-
-// A folder for one run of the real program: runtime, home and data all inside it.
-struct Sandbox {
-    QTemporaryDir dir;
-
-    QString path(const QString& name) const
-    {
-        QDir().mkpath(dir.filePath(name));
-        return dir.filePath(name);
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString runtime = path(u"run"_s);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-        environment.insert(u"HOME"_s, path(u"home"_s));
-        environment.insert(u"XDG_DATA_HOME"_s, path(u"home/.local/share"_s));
-        environment.insert(u"XDG_CONFIG_HOME"_s, path(u"home/.config"_s));
-        environment.insert(u"JUMPLET_LOCAL_DIR"_s, path(u"local"_s));
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        return environment;
-    }
-
-    std::unique_ptr<QProcess> start(const QStringList& arguments = {},
-                                    QProcess::ProcessChannelMode channels = QProcess::MergedChannels) const
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
-        process->setProcessChannelMode(channels);
-        process->start(QStringLiteral(JUMPLET_BINARY), arguments);
-        return process;
-    }
-
-    // Starts the program as a command that talks to the running one and waits for it to end.
-    std::unique_ptr<QProcess> command(const QStringList& arguments) const
-    {
-        auto process = start(arguments, QProcess::SeparateChannels);
-        process->waitForFinished(15000);
-        return process;
-    }
-
-    bool writeBinding(PhysicalKeyCode keyCode, const QString& label, const QString& bundleIdentifier,
-                      const QString& appName) const
-    {
-        const KeyBinding binding{QUuid::createUuid(),
-                                 {keyCode, label},
-                                 bundleIdentifier,
-                                 appName,
-                                 QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone::utc()),
-                                 0};
-        QFile file(QDir(path(u"local/bindings"_s)).filePath(u"%1.json"_s.arg(keyCode)));
-        return file.open(QIODevice::WriteOnly) &&
-               file.write(QJsonDocument(binding.toJson(KeyBinding::DateForm::iso8601)).toJson()) > 0;
-    }
-};
-
-// Collects a process's output until it holds text; false when the process ends first or time runs out.
-bool waitForOutput(QProcess& process, QByteArray& seen, const QByteArray& text)
-{
-    return QTest::qWaitFor(
-               [&] {
-                   seen += process.readAll();
-                   return seen.contains(text) || process.state() == QProcess::NotRunning;
-               },
-               15000) &&
-           seen.contains(text);
-}
-
-void stop(QProcess& process)
-{
-    process.kill();
-    process.waitForFinished(5000);
-}
-
-} // namespace
 
 class TestSingleInstance : public QObject {
     Q_OBJECT

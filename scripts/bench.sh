@@ -12,7 +12,8 @@ trap 'rm -rf "$scratch"' EXIT
 
 cmake --preset release >/dev/null
 cmake --build --preset release \
-    --target jumplet jumplet_benchmarks jumplet_x11_jump_timing jumplet_tray_reference >"$scratch/build.log" ||
+    --target jumplet jumplet_benchmarks jumplet_x11_jump_timing jumplet_tray_reference jumplet_jump_count_timing \
+    >"$scratch/build.log" ||
     { tail -n 30 "$scratch/build.log" >&2; exit 1; }
 
 echo "Benchmarks (jumplet_benchmarks --benchmark_filter=^BM_)"
@@ -102,3 +103,7 @@ if len(medians) == 2:
           f"{medians[0] / medians[1]:.2f}x")
 PY
 fi
+
+echo "Jump counts on a slow disk (jumplet_jump_count_timing, fsync slowed to 500 ms against the disk's own)"
+LD_PRELOAD="$PWD/$build/Tests/libSlowFsyncShim.so" QT_QPA_PLATFORM=offscreen \
+    "$build/Benchmarks/jumplet_jump_count_timing" | sed 's/^/  /'

@@ -51,8 +51,12 @@ measure() {
   ms=$(python3 -c "print(round(($shown - $start) * 1000))")
   echo "$label: tray item ${ms} ms after launch, VmRSS ${rss} kB${note}"
 }
+# Jumplet refuses to run as root unless told, and CI machines often are root.
+allow_root=()
+[ "$(id -u)" -eq 0 ] && allow_root=(--allow-root)
 for run in first later later; do
-  measure "$run" ", bindings $(ls "$data/bindings" | wc -l)" "$root/build/release/Sources/Jumplet/jumplet" --simulated
+  measure "$run" ", bindings $(ls "$data/bindings" | wc -l)" "$root/build/release/Sources/Jumplet/jumplet" --simulated \
+    "${allow_root[@]}"
 done
 # The reference: a bare Qt program that shows a tray item, built with the benchmarks.
 reference=$root/build/release/Benchmarks/jumplet_tray_reference

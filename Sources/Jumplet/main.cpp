@@ -16,12 +16,34 @@
 #include <QDir>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// How long --jump and --list wait for a Jumplet that is starting to listen.
+constexpr int clientConnectTimeoutMs = 1000;
+// How long a second start waits for the Jumplet that holds the lock to listen.
+constexpr int startingPrimaryTimeoutMs = 3000;
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Before anything else, the display included: as root, a link planted in a data folder would let Jumplet
+    // overwrite any file of the system.
+    if (::geteuid() == 0 && std::none_of(argv + 1, argv + argc, [](const char* argument) {
+            return std::strcmp(argument, "--allow-root") == 0;
+        })) {
+        std::fputs("Jumplet does not run as root: start it as the user whose keys it serves, or pass "
+                   "--allow-root if a system-wide set-up really needs it.\n",
+                   stderr);
+        return 1;
+    }
     // No crash reporter is configured for this build, so none starts and no report is ever sent.
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Jumplet"_s);
@@ -47,35 +69,45 @@ int main(int argc, char* argv[])
     parser.addOption(jump);
     const QCommandLineOption list(u"list"_s, u"Print the running Jumplet's bindings, one per line."_s);
     parser.addOption(list);
+    // Read above, before the application exists.
+    parser.addOption(
+        {u"allow-root"_s, u"Run as root, for a system-wide set-up: Jumplet refuses to otherwise."_s});
     parser.process(application);
 
-    SingleInstance instance;
+    const SingleInstance::RuntimeFolder runtime = SingleInstance::runtimeFolder(QDir::tempPath());
+    if (runtime.path.isEmpty()) {
+        std::fprintf(stderr, "Jumplet cannot start: %s\n", qPrintable(runtime.error));
+        return 1;
+    }
+    SingleInstance instance(runtime.path);
     if (parser.isSet(jump) || parser.isSet(list)) {
-        if (instance.becomePrimary()) {
+        // Only a client: it never takes the lock, so it cannot stand in the way of a Jumplet that starts.
+        const SingleInstance::Outcome outcome = instance.sendToPrimary(
+            parser.isSet(jump)
+                ? InstanceProtocol::requestLine(InstanceProtocol::Command::jump, parser.value(jump).toUtf8())
+                : InstanceProtocol::requestLine(InstanceProtocol::Command::list),
+            clientConnectTimeoutMs);
+        if (outcome.isNotRunning) {
             std::fputs("Jumplet is not running.\n", stderr);
             return 1;
         }
-        const InstanceProtocol::Answer answer = instance.sendToPrimary(
-            parser.isSet(jump)
-                ? InstanceProtocol::requestLine(InstanceProtocol::Command::jump, parser.value(jump).toUtf8())
-                : InstanceProtocol::requestLine(InstanceProtocol::Command::list));
-        if (!answer.error.isEmpty()) {
-            std::fprintf(stderr, "Jumplet: %s\n", answer.error.constData());
+        if (!outcome.answer.error.isEmpty()) {
+            std::fprintf(stderr, "Jumplet: %s\n", outcome.answer.error.constData());
             return 1;
         }
-        for (const QByteArray& line : answer.lines)
+        for (const QByteArray& line : outcome.answer.lines)
             std::fprintf(stdout, "%s\n", line.constData());
         return 0;
     }
     if (!instance.becomePrimary()) {
-        const InstanceProtocol::Answer answer =
-            instance.sendToPrimary(InstanceProtocol::requestLine(InstanceProtocol::Command::show));
-        if (answer.error.isEmpty()) {
+        const SingleInstance::Outcome outcome = instance.sendToPrimary(
+            InstanceProtocol::requestLine(InstanceProtocol::Command::show), startingPrimaryTimeoutMs);
+        if (outcome.answer.error.isEmpty()) {
             std::fputs("Jumplet is already running: its window is shown.\n", stdout);
             return 0;
         }
         std::fprintf(stderr, "Jumplet cannot start: %s; %s\n", qPrintable(instance.error()),
-                     answer.error.constData());
+                     outcome.answer.error.constData());
         return 1;
     }
 

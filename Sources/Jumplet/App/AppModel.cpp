@@ -66,6 +66,8 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
                   : m_makeKeyBindingStore(m_locations.bindingsFolder(m_activeProfile.id));
 
     m_jumpCounts = m_jumpCountsStore->load();
+    m_jumpCountsStore->setOnWritten(
+        [this](bool succeeded) { noteWrite(succeeded, QDir(m_locations.local).filePath(u"jumps.json"_s)); });
     m_bindings = applyingJumpCounts(m_jumpCounts, m_store->load());
     loadProfilePreferences();
     rebuildLookup();
@@ -186,7 +188,14 @@ void AppModel::noteBindingsWrite(bool succeeded)
 
 void AppModel::saveJumpCounts()
 {
-    noteWrite(m_jumpCountsStore->save(m_jumpCounts), QDir(m_locations.local).filePath(u"jumps.json"_s));
+    // Counts of every profile share one file: a count stays while any profile's folder holds its binding.
+    QSet<QString> idsInUse;
+    for (const KeyBinding& binding : std::as_const(m_bindings))
+        idsInUse.insert(CanonicalUuid::format(binding.id));
+    QStringList bindingsFolders;
+    for (const Profile& profile : std::as_const(m_profiles))
+        bindingsFolders.append(m_locations.bindingsFolder(profile.id));
+    m_jumpCountsStore->save(m_jumpCounts, idsInUse, bindingsFolders);
 }
 
 void AppModel::saveProfiles(const ProfilesFile& file)

@@ -1,7 +1,7 @@
 #include "AppModelFactory.h"
 
 #include "Logic/ChangelogParser.h"
-#include "Storage/JumpCountsJSONStore.h"
+#include "Storage/BackgroundJumpCountsStore.h"
 #include "Storage/KeyBindingFileStore.h"
 #include "Storage/LegacyBindingsMigration.h"
 #include "Storage/ProfileJSONStore.h"
@@ -32,7 +32,7 @@ std::unique_ptr<AppModel> make(PlatformAdapters adapters, std::shared_ptr<UserDe
                                              local.filePath(u"jumps.json"_s));
 
     auto store = std::make_unique<KeyBindingFileStore>(locations.bindingsFolder(Profile::defaultID()));
-    auto jumpCountsStore = std::make_unique<JumpCountsJSONStore>(local.filePath(u"jumps.json"_s));
+    auto jumpCountsStore = std::make_unique<BackgroundJumpCountsStore>(local.filePath(u"jumps.json"_s));
     auto profileStore = std::make_unique<ProfileJSONStore>(local.filePath(u"profiles.json"_s));
     auto makeKeyBindingStore = [](const QString& folder) -> std::unique_ptr<KeyBindingStorePort> {
         return std::make_unique<KeyBindingFileStore>(folder);

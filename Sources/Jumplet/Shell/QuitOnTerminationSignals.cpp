@@ -19,7 +19,9 @@ constexpr int handledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 QuitOnTerminationSignals::QuitOnTerminationSignals(QObject* parent) : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0) {
+    // Close-on-exec, or every program Jumplet starts could make it quit with one byte; non-blocking, so that
+    // a flood of signals never blocks the handler.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSockets) != 0) {
         qCCritical(lcQuitOnTerminationSignals) << "no socket for signals; a signal ends Jumplet at once";
         return;
     }

@@ -2,12 +2,17 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -15,22 +20,27 @@ Q_LOGGING_CATEGORY(lcSingleInstance, "SingleInstance")
 
 namespace {
 
-// The temporary folder is shared by every user, so the names carry the user's.
-QString userName()
+// Qt closes a listening socket for good when accept fails (out of descriptors); it is checked this often.
+constexpr int listenCheckIntervalMs = 2000;
+
+// The user at the other end of a connected local socket, or nothing when the system does not say.
+std::optional<uid_t> peerUser(qintptr descriptor)
 {
-    const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? QDir::home().dirName() : user;
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return std::nullopt;
+    return credentials.uid;
 }
 
-// A client that sends no complete line within this time is dropped.
-constexpr int requestTimeoutMs = 5000;
+bool isOwnUser(QLocalSocket& socket)
+{
+    return peerUser(socket.socketDescriptor()) == ::geteuid();
+}
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), m_folder(folder), m_baseName(u"jumplet-"_s + userName())
-{
-}
+SingleInstance::SingleInstance(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder) {}
 
 SingleInstance::~SingleInstance()
 {
@@ -38,20 +48,36 @@ SingleInstance::~SingleInstance()
         m_server->close();
 }
 
-QString SingleInstance::runtimeFolder()
+SingleInstance::RuntimeFolder SingleInstance::runtimeFolder(const QString& temporaryFolder)
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        return {runtime, {}};
+    const uid_t user = ::geteuid();
+    const QString path = QDir(temporaryFolder).filePath(u"jumplet-%1"_s.arg(user));
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return {
+            {},
+            u"cannot make the runtime folder %1: %2"_s.arg(path, QString::fromLocal8Bit(strerror(errno)))};
+    struct stat status {};
+    if (::lstat(encoded.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != user ||
+        (status.st_mode & 07777) != 0700) {
+        return {{},
+                u"the runtime folder %1 is not a private folder of this user (a real folder, mode 0700); "
+                "remove it or set XDG_RUNTIME_DIR"_s.arg(path)};
+    }
+    return {path, {}};
 }
 
 QString SingleInstance::lockFilePath() const
 {
-    return QDir(m_folder).filePath(m_baseName + u".lock"_s);
+    return QDir(m_folder).filePath(u"jumplet.lock"_s);
 }
 
 QString SingleInstance::socketPath() const
 {
-    return QDir(m_folder).filePath(m_baseName + u".socket"_s);
+    return QDir(m_folder).filePath(u"jumplet.socket"_s);
 }
 
 bool SingleInstance::becomePrimary()
@@ -67,19 +93,40 @@ bool SingleInstance::becomePrimary()
         return false;
     }
     m_lock = std::move(lock);
+    if (listen())
+        qCInfo(lcSingleInstance).noquote() << "listening on" << socketPath();
+    // Otherwise still the only Jumplet: the check below keeps trying, and a later start says it cannot reach
+    // this one.
+    m_listenWatch = new QTimer(this);
+    connect(m_listenWatch, &QTimer::timeout, this, &SingleInstance::listenAgainIfClosed);
+    m_listenWatch->start(listenCheckIntervalMs);
+    return true;
+}
 
+bool SingleInstance::listen()
+{
+    delete m_server;
     // The lock proves that no other Jumplet listens: a socket file left by a killed one is removed.
     QLocalServer::removeServer(socketPath());
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (m_server->listen(socketPath())) {
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
-        qCInfo(lcSingleInstance).noquote() << "listening on" << socketPath();
-    } else { // still the only Jumplet; a later start cannot reach it and says so
+    if (!m_server->listen(socketPath())) {
         qCCritical(lcSingleInstance).noquote()
             << "cannot listen on" << socketPath() << ":" << m_server->errorString();
+        return false;
     }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;
+}
+
+void SingleInstance::listenAgainIfClosed()
+{
+    if (m_server->isListening())
+        return;
+    qCCritical(lcSingleInstance).noquote()
+        << "the socket stopped listening (" << m_server->errorString() << "); listening again";
+    if (listen())
+        qCInfo(lcSingleInstance).noquote() << "listening on" << socketPath();
 }
 
 bool SingleInstance::takeOverUnreadableLock(QLockFile& lock)
@@ -101,10 +148,22 @@ bool SingleInstance::takeOverUnreadableLock(QLockFile& lock)
 void SingleInstance::accept()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (m_connections >= maximumConnections || !isOwnUser(*socket)) {
+            if (m_connections < maximumConnections)
+                qCInfo(lcSingleInstance) << "refused a connection from another user";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_connections;
+        connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] { answer(socket, *buffer); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(requestTimeoutMs, socket, [socket] { socket->abort(); });
+        QTimer::singleShot(requestTimeoutMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
     }
 }
 
@@ -134,30 +193,34 @@ void SingleInstance::answer(QLocalSocket* socket, QByteArray& buffer)
     socket->disconnectFromServer();
 }
 
-InstanceProtocol::Answer SingleInstance::sendToPrimary(const QByteArray& requestLine, int timeoutMs)
+SingleInstance::Outcome SingleInstance::sendToPrimary(const QByteArray& requestLine, int connectTimeoutMs,
+                                                      int answerTimeoutMs)
 {
-    // The first Jumplet may hold the lock and not listen yet: it is still starting.
-    const QDeadlineTimer deadline(timeoutMs);
+    // A Jumplet that is starting may not listen yet.
+    const QDeadlineTimer connectDeadline(connectTimeoutMs);
     QLocalSocket socket;
     while (true) {
         socket.connectToServer(socketPath());
-        if (socket.waitForConnected(int(deadline.remainingTime())))
+        if (socket.waitForConnected(int(connectDeadline.remainingTime())))
             break;
-        if (deadline.hasExpired())
-            return {u"no answer on %1: %2"_s.arg(socketPath(), socket.errorString()).toUtf8(), {}};
+        if (connectDeadline.hasExpired())
+            return {{u"no answer on %1: %2"_s.arg(socketPath(), socket.errorString()).toUtf8(), {}}, true};
         QThread::msleep(50);
     }
+    if (!isOwnUser(socket))
+        return {{u"%1 belongs to another user"_s.arg(socketPath()).toUtf8(), {}}, false};
     socket.write(requestLine);
     // The running Jumplet answers and closes the connection.
+    const QDeadlineTimer answerDeadline(answerTimeoutMs);
     QByteArray answer;
     while (socket.state() == QLocalSocket::ConnectedState &&
            answer.size() <= InstanceProtocol::maximumAnswerLength &&
-           socket.waitForReadyRead(int(deadline.remainingTime())))
+           socket.waitForReadyRead(int(answerDeadline.remainingTime())))
         answer += socket.readAll();
     answer += socket.readAll();
     if (answer.isEmpty())
-        return {u"no answer on %1"_s.arg(socketPath()).toUtf8(), {}};
+        return {{u"no answer on %1"_s.arg(socketPath()).toUtf8(), {}}, false};
     if (answer.size() > InstanceProtocol::maximumAnswerLength)
-        return {QByteArrayLiteral("the answer is too long"), {}};
-    return InstanceProtocol::parseAnswer(answer);
+        return {{QByteArrayLiteral("the answer is too long"), {}}, false};
+    return {InstanceProtocol::parseAnswer(answer), false};
 }

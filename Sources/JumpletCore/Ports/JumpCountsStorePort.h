@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // Jump counts keyed by the canonical upper-case id of a binding.
 using JumpCounts = QHash<QString, qint64>;
@@ -12,6 +16,11 @@ public:
     virtual ~JumpCountsStorePort() = default;
 
     virtual JumpCounts load() = 0;
-    // False when the counts could not be written; the store has logged why.
-    virtual bool save(const JumpCounts& counts) = 0;
+    // Hands over the latest counts and returns at once; they reach the disk later, off the caller's thread.
+    // Counts of ids that are neither in idsInUse nor in a binding file of bindingsFolders are left out then,
+    // so that replaced bindings do not keep their counts for ever.
+    virtual void save(const JumpCounts& counts, const QSet<QString>& idsInUse,
+                      const QStringList& bindingsFolders) = 0;
+    // Told on the thread that made the store whether each write succeeded; the store has logged why not.
+    virtual void setOnWritten(std::function<void(bool succeeded)> callback) = 0;
 };

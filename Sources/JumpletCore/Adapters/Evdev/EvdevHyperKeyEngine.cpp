@@ -47,6 +47,7 @@ bool EvdevHyperKeyEngine::start(Handler handler)
 {
     stop();
 
+    m_stopSignalsIgnored.emplace();
     m_monitor = m_system->monitor();
     for (const QString& path : m_monitor->keyboards())
         addKeyboard(path);
@@ -59,6 +60,7 @@ bool EvdevHyperKeyEngine::start(Handler handler)
             lcEvdevEngine,
             "no keyboard could be read or /dev/uinput could not be written — keyboard access is missing");
         releaseAndClose();
+        m_stopSignalsIgnored.reset();
         return false;
     }
     m_writer.setKeyboard(m_virtualKeyboard.get());
@@ -86,6 +88,7 @@ void EvdevHyperKeyEngine::stop()
         m_wakeDescriptor = -1;
     }
     m_handler = nullptr;
+    m_stopSignalsIgnored.reset();
 }
 
 bool EvdevHyperKeyEngine::toggleCapsLock()

@@ -3,12 +3,14 @@
 #include "DispositionWriter.h"
 #include "InputSystem.h"
 #include "Ports/HyperKeyEventTapPort.h"
+#include "TerminalStopSignalsIgnored.h"
 
 #include <QString>
 
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -78,6 +80,8 @@ private:
     std::array<std::uint8_t, KEY_CNT> m_physicalDown{};
     int m_physicalDownCount = 0;
 
+    // From start to stop, so that no grab is ever held by a stopped process.
+    std::optional<TerminalStopSignalsIgnored> m_stopSignalsIgnored;
     std::thread m_thread;
     int m_wakeDescriptor = -1;
     std::atomic<bool> m_isRunning = false;
