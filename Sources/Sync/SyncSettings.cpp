@@ -2,12 +2,11 @@
 
 #include "Ports/UserDefaults.h"
 #include "Storage/FolderCopy.h"
+#include "Storage/SetAsideName.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
@@ -22,22 +21,6 @@ bool isSameFolder(const QString& a, const QString& b)
 {
     const QString canonical = QFileInfo(a).canonicalFilePath();
     return a == b || (!canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath());
-}
-
-// "bindings" becomes "bindings (replaced 2025-03-01 0930)", "a.json" becomes "a (replaced ...).json"; when
-// that name is taken, " 2", " 3" and so on follow the closing parenthesis, so no earlier copy is lost.
-QString setAsideName(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString time = QLocale::c().toString(QDateTime::currentDateTime(), u"yyyy-MM-dd HHmm"_s);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString stem = (dot > 0 ? name.left(dot) : name) + u" (replaced "_s + time + u')';
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
-    QString target = info.dir().filePath(stem + extension);
-    for (int number = 2; FolderCopy::exists(target); ++number)
-        target = info.dir().filePath(stem + u' ' + QString::number(number) + extension);
-    return target;
 }
 
 void restore(UserDefaults& defaults, const QString& key, const std::optional<QString>& value)
@@ -152,7 +135,7 @@ std::optional<QString> SyncSettings::carry(SyncStart start, const QString& from,
         if (FolderCopy::exists(target)) {
             if (start == SyncStart::adoptCloud)
                 continue;
-            setAside = setAsideName(target);
+            setAside = SetAsideName::forPath(target);
         }
         if (auto failure = FolderCopy::replace(source, target, setAside))
             return failure;
