@@ -81,7 +81,7 @@ BindingConflictDialog::BindingConflictDialog(AppModel& model, const KeyBindingCo
 
         auto* row = new QWidget;
         auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(12, 10, 12, 10);
+        rowLayout->setContentsMargins(0, 8, 0, 8);
         rowLayout->setSpacing(12);
         rowLayout->addWidget(
             iconLabel(model.appIcon(binding.bundleIdentifier), binding.appName, devicePixelRatioF()));
@@ -106,5 +106,5 @@ BindingConflictDialog::BindingConflictDialog(AppModel& model, const KeyBindingCo
     layout->addWidget(versions);
     layout->addSpacing(4);
     layout->addLayout(buttons);
-    setMinimumWidth(420);
+    setMinimumWidth(480);
 }
