@@ -143,7 +143,7 @@ std::optional<PhysicalKeyCode> KeyBindingFileStore::keyCodeOfCopyName(const QStr
     if (!isJsonName(fileName) || SetAsideName::isSetAside(fileName))
         return std::nullopt;
     qsizetype digits = 0;
-    while (digits < fileName.size() && fileName.at(digits).isDigit() && fileName.at(digits) <= u'9')
+    while (digits < fileName.size() && fileName.at(digits) >= u'0' && fileName.at(digits) <= u'9')
         ++digits;
     static const QString separators = u" ._-(~"_s;
     // "14.json" itself is no copy; "14" followed by ".json" would be.
