@@ -61,10 +61,10 @@ void awaitLaterChange(const QString& folder)
 }
 
 // A binding file's content from "<key code>:<application>"; the same text always gives the same binding.
-QByteArray bindingFile(const QString& spec)
+QByteArray bindingFile(const QString& entry)
 {
-    const QStringList parts = spec.split(u':');
-    const KeyBinding binding{QUuid::createUuidV5(QUuid(), spec),
+    const QStringList parts = entry.split(u':');
+    const KeyBinding binding{QUuid::createUuidV5(QUuid(), entry),
                              BoundKey{PhysicalKeyCode(parts.at(0).toUInt()), u"E"_s},
                              u"com.example."_s + parts.at(1),
                              parts.at(1),
