@@ -223,8 +223,8 @@ public:
     std::shared_ptr<std::optional<ProfilesFile>> file;
 };
 
-// A real binding file store whose calls are written to a shared log: "save <folder>", "remove <folder>
-// <code>", "watch <folder>", "unwatch <folder>".
+// A real binding file store whose calls are written to a shared log: "save <folder> <codes>", "remove
+// <folder> <code>", "keep <folder> <code> <file>", "watch <folder>", "unwatch <folder>".
 class RecordingBindingStore : public KeyBindingStorePort {
 public:
     RecordingBindingStore(const QString& folder, std::shared_ptr<QStringList> log)
@@ -232,15 +232,24 @@ public:
     {
     }
     QList<KeyBinding> load() override { return inner.load(); }
-    bool save(const QList<KeyBinding>& bindings) override
+    QList<KeyBindingConflict> conflicts() const override { return inner.conflicts(); }
+    Outcome save(const QList<KeyBinding>& changed) override
     {
-        log->append(QStringLiteral("save ") + folder);
-        return inner.save(bindings);
+        QStringList codes;
+        for (const KeyBinding& binding : changed)
+            codes.append(QString::number(binding.key.keyCode));
+        log->append(QStringLiteral("save %1 %2").arg(folder, codes.join(u',')));
+        return inner.save(changed);
     }
-    bool remove(PhysicalKeyCode keyCode) override
+    Outcome remove(PhysicalKeyCode keyCode) override
     {
         log->append(QStringLiteral("remove %1 %2").arg(folder).arg(keyCode));
         return inner.remove(keyCode);
+    }
+    Outcome keep(const KeyBindingConflict& conflict, const QString& fileName) override
+    {
+        log->append(QStringLiteral("keep %1 %2 %3").arg(folder).arg(conflict.keyCode).arg(fileName));
+        return inner.keep(conflict, fileName);
     }
     std::function<void()> onExternalChange() const override { return callback; }
     void setOnExternalChange(std::function<void()> newCallback) override

@@ -148,7 +148,8 @@ private slots:
             SetupIssue::accessibilityMissing(),      SetupIssue::capsLockRemappedBySystem(),
             SetupIssue::nextWindowShortcutOff(),     SetupIssue::secureInputBlocked(),
             SetupIssue::trayUnavailable(),           SetupIssue::windowsNotRaised(),
-            SetupIssue::changesNotSaved(u"/data"_s), SetupIssue::syncFolderMissing(u"/media/drive"_s)};
+            SetupIssue::changesNotSaved(u"/data"_s), SetupIssue::syncFolderMissing(u"/media/drive"_s),
+            SetupIssue::bindingConflict(14, u"E"_s)};
         QSet<QString> texts;
         for (const SetupIssue& issue : issues) {
             const QString title = AppCopy::Dashboard::issueTitle(issue);
@@ -161,6 +162,9 @@ private slots:
         const QString shadowed = AppCopy::Dashboard::issueDetail(SetupIssue::menuKeyShadowed(u"Mail"_s));
         QVERIFY(shadowed.contains(u"Mail"_s));
         QVERIFY(!shadowed.contains(u"%1"_s));
+        const QString conflict = AppCopy::Dashboard::issueTitle(SetupIssue::bindingConflict(14, u"E"_s));
+        QVERIFY(conflict.contains(u" E "_s));
+        QVERIFY(!conflict.contains(u"%1"_s));
         const QString unsaved = AppCopy::Dashboard::issueDetail(SetupIssue::changesNotSaved(u"/data"_s));
         QVERIFY(unsaved.contains(u"/data"_s));
         QVERIFY(!unsaved.contains(u"%1"_s));

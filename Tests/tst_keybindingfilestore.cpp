@@ -1,5 +1,7 @@
 #include "Storage/KeyBindingFileStore.h"
 
+#include "Storage/JSONFile.h"
+
 #include "TestFiles.h"
 #include <QTemporaryDir>
 
@@ -45,15 +47,6 @@ bool isBackdated(const QString& path)
     return QFileInfo(path).lastModified().toUTC().date().year() == 2000;
 }
 
-QString jsonOf(const KeyBinding& binding)
-{
-    return u"{\"id\":\"%1\",\"key\":{\"keyCode\":%2,\"label\":\"%3\"},\"bundleIdentifier\":\"b\",\"appName\":"
-           u"\"%4\","
-           "\"createdAt\":\"2025-03-01T09:30:00Z\"}"_s.arg(binding.id.toString(QUuid::WithoutBraces))
-               .arg(binding.key.keyCode)
-               .arg(binding.key.label, binding.appName);
-}
-
 // Waits until a change made now in a folder of its own is reported. A watched folder changed before it has
 // its report ready by then, and the event loop delivers every ready report in the same pass, so a check
 // after this sees any notification an earlier change would have caused.
@@ -67,6 +60,57 @@ void awaitLaterChange(const QString& folder)
     QCoreApplication::processEvents();
 }
 
+// A binding file's content from "<key code>:<application>"; the same text always gives the same binding.
+QByteArray bindingFile(const QString& entry)
+{
+    const QStringList parts = entry.split(u':');
+    const KeyBinding binding{QUuid::createUuidV5(QUuid(), entry),
+                             BoundKey{PhysicalKeyCode(parts.at(0).toUInt()), u"E"_s},
+                             u"com.example."_s + parts.at(1),
+                             parts.at(1),
+                             QDateTime(QDate(2025, 3, 1), QTime(9, 30), QTimeZone::utc()),
+                             0};
+    return JSONFile::encode(binding.toJson());
+}
+
+// Writes "<file name>=<binding>" entries into a folder.
+void writeFiles(const QString& folder, const QStringList& files)
+{
+    for (const QString& file : files) {
+        const qsizetype equals = file.indexOf(u'=');
+        writeBytes(QDir(folder).filePath(file.left(equals)), bindingFile(file.mid(equals + 1)));
+    }
+}
+
+// Every file's bytes, in name order: what moving files aside must keep.
+QList<QByteArray> contents(const QString& folder)
+{
+    QList<QByteArray> all;
+    for (const QString& name : entries(folder))
+        all.append(readBytes(QDir(folder).filePath(name)));
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+void rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly));
+    QVERIFY(file.resize(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void replaceByRename(const QString& path, const QByteArray& bytes)
+{
+    const QString temporary = path + u".tmp"_s;
+    writeBytes(temporary, bytes);
+    QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
+    QVERIFY(QFile::rename(temporary, path));
+}
+
+constexpr qint64 nfs = 0x6969;
+constexpr qint64 ext4 = 0xEF53;
+
 } // namespace
 
 class KeyBindingFileStoreTest : public QObject {
@@ -76,14 +120,23 @@ private slots:
     void init();
     void savesOneFilePerKeyAndOnlyChanges();
     void removeDeletesOnlyThatFile();
-    void loadReadsEveryJsonFile();
+    void loadsOnlyKeyFilesAndReportsCopies_data();
+    void loadsOnlyKeyFilesAndReportsCopies();
+    void keepingAVersionMovesTheOthersAside_data();
+    void keepingAVersionMovesTheOthersAside();
+    void writesNeverGoOverAChangeMadeElsewhere_data();
+    void writesNeverGoOverAChangeMadeElsewhere();
     void loadSkipsUnreadableAndLeavesIt_data();
     void loadSkipsUnreadableAndLeavesIt();
     void skipsFilesAwaitingDownloadSilently();
     void oversizedFileIsOverwrittenBySave();
-    void twoFilesOnOneKeyCode();
     void missingFolderGivesNothingAndNoWatch();
     void watchReportsExternalChanges();
+    void watchSeesFilesRewrittenInPlace();
+    void networkFileSystems_data();
+    void networkFileSystems();
+    void aNetworkFolderIsPolled();
+    void theFolderFingerprintSeesAnInPlaceRewrite();
     void watchIsReArmedAndStopped();
     void watchEndsWithTheStore();
 
@@ -149,21 +202,181 @@ void KeyBindingFileStoreTest::removeDeletesOnlyThatFile()
     QCOMPARE(store.load().size(), 1);
 }
 
-void KeyBindingFileStoreTest::loadReadsEveryJsonFile()
+void KeyBindingFileStoreTest::loadsOnlyKeyFilesAndReportsCopies_data()
 {
-    KeyBindingFileStore store(m_folder);
-    const KeyBinding onFive = makeBinding(5, u"G"_s, u"Ghostty"_s);
-    const QByteArray json = jsonOf(onFive).toUtf8();
-    writeBytes(QDir(m_folder).filePath(u"extra.json"_s), json);
-    writeBytes(QDir(m_folder).filePath(u".5.json"_s), json);
-    writeBytes(QDir(m_folder).filePath(u"5.json.bak"_s), json);
-    QVERIFY(QDir(m_folder).mkdir(u"sub"_s));
-    writeBytes(QDir(m_folder).filePath(u"sub/6.json"_s), json);
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("loaded");
+    QTest::addColumn<QStringList>("conflicts");
+    QTest::addColumn<QString>("logged");
 
+    const QString own = u"14.json=14:Mail"_s;
+    QTest::newRow("Syncthing") << QStringList{own,
+                                              u"14.sync-conflict-20250301-093000-ABCDEFG.json=14:Notes"_s}
+                               << QStringList{u"14:Mail"_s}
+                               << QStringList{u"14: 14.json, 14.sync-conflict-20250301-093000-ABCDEFG.json"_s}
+                               << QString();
+    QTest::newRow("Dropbox") << QStringList{own, u"14 (conflicted copy 2025-03-01).json=14:Notes"_s}
+                             << QStringList{u"14:Mail"_s}
+                             << QStringList{u"14: 14.json, 14 (conflicted copy 2025-03-01).json"_s}
+                             << QString();
+    QTest::newRow("Nextcloud") << QStringList{own, u"14 (Case Conflict).json=14:Notes"_s}
+                               << QStringList{u"14:Mail"_s}
+                               << QStringList{u"14: 14.json, 14 (Case Conflict).json"_s} << QString();
+    QTest::newRow("two copies")
+        << QStringList{own, u"14 (Case Conflict).json=14:Notes"_s, u"14.sync-conflict-1.json=14:Arc"_s}
+        << QStringList{u"14:Mail"_s}
+        << QStringList{u"14: 14.json, 14 (Case Conflict).json, 14.sync-conflict-1.json"_s} << QString();
+    QTest::newRow("a copy where the key has no file")
+        << QStringList{u"14 (conflicted copy).json=14:Notes"_s} << QStringList{}
+        << QStringList{u"14: 14 (conflicted copy).json"_s} << QString();
+    QTest::newRow("a copy that says the same") << QStringList{own, u"14 (Case Conflict).json=14:Mail"_s}
+                                               << QStringList{u"14:Mail"_s} << QStringList{} << QString();
+    QTest::newRow("a copy of another key's binding")
+        << QStringList{own, u"14.sync-conflict-1.json=12:Notes"_s} << QStringList{u"14:Mail"_s}
+        << QStringList{} << QString();
+    QTest::newRow("set aside earlier")
+        << QStringList{own, u"14 (replaced 2025-03-01 0930).json=14:Notes"_s,
+                       u"14.sync-conflict-1 (replaced 2025-03-01 0930) 2.json=14:Arc"_s}
+        << QStringList{u"14:Mail"_s} << QStringList{} << QString();
+    QTest::newRow("mismatched key code") << QStringList{u"14.json=12:Mail"_s, u"12.json=12:Notes"_s}
+                                         << QStringList{u"12:Notes"_s} << QStringList{}
+                                         << u"skipping unreadable binding file 14.json: it holds the binding "
+                                            u"of key 12"_s;
+    QTest::newRow("stray files") << QStringList{u"extra.json=5:Ghostty"_s, u"05.json=5:Ghostty"_s,
+                                                u".5.json=5:Ghostty"_s,    u"5.json.bak=5:Ghostty"_s,
+                                                u"65536.json=0:Ghostty"_s, u"5a.json=5:Ghostty"_s,
+                                                u"sub/6.json=6:Ghostty"_s}
+                                 << QStringList{} << QStringList{} << QString();
+}
+
+void KeyBindingFileStoreTest::loadsOnlyKeyFilesAndReportsCopies()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, loaded);
+    QFETCH(QStringList, conflicts);
+    QFETCH(QString, logged);
+    writeFiles(m_folder, files);
+    const QList<QByteArray> before = contents(m_folder);
+    if (!logged.isEmpty())
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable(logged));
+
+    KeyBindingFileStore store(m_folder);
+    QStringList gotBindings;
+    for (const KeyBinding& binding : store.load())
+        gotBindings.append(u"%1:%2"_s.arg(binding.key.keyCode).arg(binding.appName));
+    gotBindings.sort();
+    QCOMPARE(gotBindings, loaded);
+    QStringList gotConflicts;
+    for (const KeyBindingConflict& conflict : store.conflicts()) {
+        QStringList names;
+        for (const KeyBindingConflict::Version& version : conflict.versions)
+            names.append(version.fileName);
+        gotConflicts.append(u"%1: %2"_s.arg(conflict.keyCode).arg(names.join(u", "_s)));
+    }
+    QCOMPARE(gotConflicts, conflicts);
+    QCOMPARE(contents(m_folder), before);
+}
+
+void KeyBindingFileStoreTest::keepingAVersionMovesTheOthersAside_data()
+{
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("keptApp");
+    QTest::addColumn<bool>("copyChangedSinceLoad");
+    QTest::newRow("the key's own file") << u"14.json"_s << u"Mail"_s << false;
+    QTest::newRow("a copy") << u"14.sync-conflict-20250301-093000-ABCDEFG.json"_s << u"Notes"_s << false;
+    QTest::newRow("a copy changed since the load") << u"14.json"_s << u"Mail"_s << true;
+}
+
+void KeyBindingFileStoreTest::keepingAVersionMovesTheOthersAside()
+{
+    QFETCH(QString, kept);
+    QFETCH(QString, keptApp);
+    QFETCH(bool, copyChangedSinceLoad);
+    const QString dropbox = u"14 (conflicted copy 2025-03-01).json"_s;
+    writeFiles(m_folder, {u"14.json=14:Mail"_s, u"14.sync-conflict-20250301-093000-ABCDEFG.json=14:Notes"_s,
+                          dropbox + u"=14:Safari"_s, u"0.json=0:Arc"_s});
+    KeyBindingFileStore store(m_folder);
+    store.load();
+    QCOMPARE(store.conflicts().size(), 1);
+    if (copyChangedSinceLoad)
+        rewriteInPlace(QDir(m_folder).filePath(dropbox), bindingFile(u"14:Finder"_s));
+    const QList<QByteArray> before = contents(m_folder);
+    const QStringList namesBefore = entries(m_folder);
+
+    const auto outcome = store.keep(store.conflicts().first(), kept);
+    // Nothing is ever deleted.
+    QCOMPARE(contents(m_folder), before);
+    if (copyChangedSinceLoad) {
+        QCOMPARE(outcome, KeyBindingStorePort::Outcome::changedElsewhere);
+        QCOMPARE(entries(m_folder), namesBefore);
+        return;
+    }
+    QCOMPARE(outcome, KeyBindingStorePort::Outcome::saved);
     const QList<KeyBinding> loaded = store.load();
-    QCOMPARE(loaded.size(), 1);
-    QCOMPARE(loaded.first().key.keyCode, PhysicalKeyCode(5));
-    QCOMPARE(loaded.first().id, onFive.id);
+    QCOMPARE(loaded.size(), 2);
+    QCOMPARE(KeyBindingFileStore(m_folder).load().size(), 2);
+    QVERIFY(store.conflicts().isEmpty());
+    QCOMPARE(readBytes(QDir(m_folder).filePath(u"14.json"_s)), bindingFile(u"14:"_s + keptApp));
+    const QRegularExpression setAside(
+        uR"(^14[^()]*( \(conflicted copy 2025-03-01\))? \(replaced \d{4}-\d\d-\d\d \d{4}\)\.json$)"_s);
+    QStringList aside = entries(m_folder);
+    aside.removeAll(u"14.json"_s);
+    aside.removeAll(u"0.json"_s);
+    QCOMPARE(aside.size(), 2);
+    for (const QString& name : aside)
+        QVERIFY2(setAside.match(name).hasMatch(), qPrintable(name));
+}
+
+void KeyBindingFileStoreTest::writesNeverGoOverAChangeMadeElsewhere_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("replaced") << u"replaced"_s;
+    QTest::newRow("rewritten in place") << u"rewritten in place"_s;
+    QTest::newRow("deleted") << u"deleted"_s;
+    QTest::newRow("created") << u"created"_s;
+}
+
+void KeyBindingFileStoreTest::writesNeverGoOverAChangeMadeElsewhere()
+{
+    QFETCH(QString, change);
+    const QString other = QDir(m_folder).filePath(u"14.json"_s);
+    const QString mine = QDir(m_folder).filePath(u"0.json"_s);
+    writeFiles(m_folder, {u"0.json=0:Arc"_s});
+    if (change != u"created"_s)
+        writeFiles(m_folder, {u"14.json=14:Mail"_s});
+    KeyBindingFileStore store(m_folder);
+    QCOMPARE(store.load().size(), change == u"created"_s ? 1 : 2);
+
+    const QByteArray outside = bindingFile(u"14:Notes"_s);
+    if (change == u"replaced"_s)
+        replaceByRename(other, outside);
+    else if (change == u"rewritten in place"_s)
+        rewriteInPlace(other, outside);
+    else if (change == u"deleted"_s)
+        QVERIFY(QFile::remove(other));
+    else
+        writeBytes(other, outside);
+    const QByteArray expected = change == u"deleted"_s ? QByteArray() : outside;
+    const QByteArray mineBefore = readBytes(mine);
+
+    // A command that touches the changed key writes none of its keys.
+    KeyBinding onMine = makeBinding(0, u"A"_s, u"Arc2"_s);
+    KeyBinding onOther = makeBinding(14, u"E"_s, u"Editor"_s);
+    QCOMPARE(store.save({onMine, onOther}), KeyBindingStorePort::Outcome::changedElsewhere);
+    QCOMPARE(store.remove(14), KeyBindingStorePort::Outcome::changedElsewhere);
+    QCOMPARE(readBytes(mine), mineBefore);
+    QCOMPARE(readBytes(other), expected);
+    QCOMPARE(QFileInfo::exists(other), change != u"deleted"_s);
+
+    // Another key is written as ever.
+    QCOMPARE(store.save({onMine}), KeyBindingStorePort::Outcome::saved);
+    QCOMPARE(readBytes(other), expected);
+    QCOMPARE(QFileInfo::exists(other), change != u"deleted"_s);
+
+    // Once read, the change is what a write replaces.
+    store.load();
+    QCOMPARE(store.save({onOther}), KeyBindingStorePort::Outcome::saved);
+    QCOMPARE(store.load().size(), 2);
 }
 
 void KeyBindingFileStoreTest::loadSkipsUnreadableAndLeavesIt_data()
@@ -223,25 +436,6 @@ void KeyBindingFileStoreTest::oversizedFileIsOverwrittenBySave()
     QCOMPARE(store.load(), QList<KeyBinding>{binding});
 }
 
-void KeyBindingFileStoreTest::twoFilesOnOneKeyCode()
-{
-    KeyBindingFileStore store(m_folder);
-    const KeyBinding first = makeBinding(3, u"F"_s, u"Finder"_s);
-    const KeyBinding second = makeBinding(3, u"F"_s, u"Figma"_s);
-    writeBytes(QDir(m_folder).filePath(u"3.json"_s), jsonOf(first).toUtf8());
-    writeBytes(QDir(m_folder).filePath(u"other.json"_s), jsonOf(second).toUtf8());
-
-    const QList<KeyBinding> loaded = store.load();
-    QCOMPARE(loaded.size(), 2);
-    QCOMPARE(loaded.at(0).key.keyCode, PhysicalKeyCode(3));
-    QCOMPARE(loaded.at(1).key.keyCode, PhysicalKeyCode(3));
-
-    store.save(loaded);
-    KeyBindingFileStore reread(m_folder);
-    QVERIFY(QFile::remove(QDir(m_folder).filePath(u"other.json"_s)));
-    QCOMPARE(reread.load().value(0).id, loaded.last().id);
-}
-
 void KeyBindingFileStoreTest::missingFolderGivesNothingAndNoWatch()
 {
     // A plain file where the folder should be: the folder cannot be made.
@@ -281,6 +475,95 @@ void KeyBindingFileStoreTest::watchReportsExternalChanges()
     const int afterSave = calls;
     store.remove(1);
     QTRY_VERIFY(calls > afterSave);
+}
+
+void KeyBindingFileStoreTest::watchSeesFilesRewrittenInPlace()
+{
+    writeFiles(m_folder, {u"14.json=14:Mail"_s});
+    KeyBindingFileStore store(m_folder);
+    store.load();
+    int calls = 0;
+    store.setOnExternalChange([&calls] { ++calls; });
+    const QString path = QDir(m_folder).filePath(u"14.json"_s);
+    rewriteInPlace(path, bindingFile(u"14:Notes"_s));
+    QTRY_VERIFY(calls > 0);
+
+    // Replaced by another inode, then rewritten in place: the load after the change watches the new file.
+    replaceByRename(path, bindingFile(u"14:Arc"_s));
+    QTRY_VERIFY(calls > 1);
+    store.load();
+    awaitLaterChange(witnessFolder());
+    const int beforeRewrite = calls;
+    rewriteInPlace(path, bindingFile(u"14:Safari"_s));
+    QTRY_VERIFY(calls > beforeRewrite);
+}
+
+void KeyBindingFileStoreTest::networkFileSystems_data()
+{
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<bool>("network");
+    QTest::newRow("NFS") << nfs << true;
+    QTest::newRow("SMB") << qint64(0x517B) << true;
+    QTest::newRow("CIFS") << qint64(0xFF534D42) << true;
+    QTest::newRow("SMB2") << qint64(0xFE534D42) << true;
+    QTest::newRow("FUSE") << qint64(0x65735546) << true;
+    QTest::newRow("ext4") << ext4 << false;
+    QTest::newRow("tmpfs") << qint64(0x01021994) << false;
+    QTest::newRow("btrfs") << qint64(0x9123683E) << false;
+}
+
+void KeyBindingFileStoreTest::networkFileSystems()
+{
+    QFETCH(qint64, type);
+    QFETCH(bool, network);
+    QCOMPARE(KeyBindingFileStore::isNetworkFileSystem(type), network);
+}
+
+void KeyBindingFileStoreTest::aNetworkFolderIsPolled()
+{
+    // Another machine's change on a network file system shows only in what stat reports, without an event.
+    QByteArray folderState = "before";
+    qint64 type = ext4;
+    KeyBindingFileStore::ChangePolling polling;
+    polling.fileSystemType = [&type](const QString&) { return std::optional(type); };
+    polling.fingerprint = [&folderState](const QString&) { return folderState; };
+    polling.interval = std::chrono::milliseconds(10);
+    KeyBindingFileStore store(m_folder, polling);
+    int calls = 0;
+    store.setOnExternalChange([&calls] { ++calls; });
+    QVERIFY(!store.polls());
+    folderState = "changed on a local disk";
+    QTest::qWait(50);
+    QCOMPARE(calls, 0);
+
+    type = nfs;
+    store.setOnExternalChange([&calls] { ++calls; });
+    QVERIFY(store.polls());
+    QTest::qWait(50);
+    QCOMPARE(calls, 0);
+    folderState = "changed by another machine";
+    QTRY_COMPARE(calls, 1);
+    QTest::qWait(50);
+    QCOMPARE(calls, 1);
+
+    store.setOnExternalChange({});
+    QVERIFY(!store.polls());
+}
+
+void KeyBindingFileStoreTest::theFolderFingerprintSeesAnInPlaceRewrite()
+{
+    writeFiles(m_folder, {u"14.json=14:Mail"_s});
+    const auto fingerprint = KeyBindingFileStore::ChangePolling::system().fingerprint;
+    const QByteArray before = fingerprint(m_folder);
+    QCOMPARE(fingerprint(m_folder), before);
+    // The same size, so only the times tell.
+    const QString path = QDir(m_folder).filePath(u"14.json"_s);
+    rewriteInPlace(path, bindingFile(u"14:Mall"_s));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc()),
+                             QFileDevice::FileModificationTime));
+    QVERIFY(fingerprint(m_folder) != before);
 }
 
 void KeyBindingFileStoreTest::watchIsReArmedAndStopped()

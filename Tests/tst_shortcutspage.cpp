@@ -6,9 +6,11 @@
 #include "Editor/KeyRecorderView.h"
 #include "Keyboard/KeyboardView.h"
 #include "Model/KeyBindingList.h"
+#include "Shortcuts/BindingConflictDialog.h"
 #include "Shortcuts/SetupIssueBanner.h"
 #include "Shortcuts/ShortcutsFooter.h"
 #include "Shortcuts/ShortcutsView.h"
+#include "Storage/JSONFile.h"
 #include "Style/BeamButton.h"
 
 #include <QDir>
@@ -232,6 +234,43 @@ private slots:
         QCOMPARE(kinds(), (QList{SetupIssue::Kind::hyperKeyOff, SetupIssue::Kind::secureInputBlocked}));
         view.banners().first()->fixButton()->click();
         QCOMPARE(model.tab(), MainTab::general);
+    }
+
+    void aConflictsFixKeepsTheChosenVersion()
+    {
+        Page page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.window));
+        const QString folder = page.harness.locations().bindingsFolder(Profile::defaultID());
+        const KeyBinding theirs{QUuid::createUuid(),
+                                BoundKey{keyW, u"W"_s},
+                                notes.bundleIdentifier,
+                                notes.name,
+                                QDateTime(QDate(2025, 3, 1), QTime(9, 31), Qt::UTC),
+                                0};
+        page.model().setBinding(BoundKey{keyW, u"W"_s}, mail);
+        QFile copy(QDir(folder).filePath(u"13 (conflicted copy 2025-03-01).json"_s));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(JSONFile::encode(theirs.toJson()));
+        copy.close();
+        page.model().start();
+        page.harness.store().callback();
+        QTRY_COMPARE(page.model().bindingConflicts().size(), 1);
+
+        SetupIssueBanner* banner = page.view->banners().last();
+        QCOMPARE(banner->issue(), SetupIssue::bindingConflict(keyW, u"W"_s));
+        QTest::mouseClick(banner->fixButton(), Qt::LeftButton);
+        BindingConflictDialog* dialog = page.view->conflictDialog();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->keepButtons().size(), 2);
+        QTest::mouseClick(dialog->keepButtons().last(), Qt::LeftButton);
+
+        QTRY_VERIFY(!page.view->conflictDialog());
+        QVERIFY(page.model().bindingConflicts().isEmpty());
+        QVERIFY(page.view->banners().isEmpty());
+        QCOMPARE(KeyBindingList::binding(page.model().bindings(), keyW)->id, theirs.id);
+        QCOMPARE(page.model().bindingLookup().value(keyW), HyperKeyAction::activate(notes.bundleIdentifier));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
     }
 
     void footerStatistics_data()

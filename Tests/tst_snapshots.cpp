@@ -1,4 +1,5 @@
 #include "PortDoubles.h"
+#include "TestFiles.h"
 
 #include "About/AboutWindow.h"
 #include "AppCopy.h"
@@ -19,7 +20,9 @@
 #include "Profiles/ProfileSelector.h"
 #include "Settings/GeneralSettingsView.h"
 #include "Settings/ModifierKeysHelpSheet.h"
+#include "Shortcuts/BindingConflictDialog.h"
 #include "Shortcuts/ShortcutsView.h"
+#include "Storage/JSONFile.h"
 #include "Style/BeamButton.h"
 #include "Style/JumpletSwitch.h"
 #include "Style/Keycap.h"
@@ -278,6 +281,16 @@ private slots:
         troubled.system->secureInput = true;
         troubled.system->nextWindowShortcutOff = true;
         troubled.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        // E changed on two computers at once: this one chose Mail, the other Notes.
+        const QString troubledFolder = troubled.locations().bindingsFolder(Profile::defaultID());
+        const QDateTime morning(QDate(2025, 3, 1), QTime(9, 30), Qt::UTC);
+        const KeyBinding mine{
+            QUuid::createUuid(), BoundKey{14, u"E"_s}, u"org.gnome.Evolution"_s, u"Evolution"_s, morning, 0};
+        const KeyBinding theirs{QUuid::createUuid(), BoundKey{14, u"E"_s}, u"org.gnome.TextEditor"_s,
+                                u"Text Editor"_s,    morning.addSecs(95),  0};
+        KeyBindingFileStore(troubledFolder).save({mine});
+        writeBytes(QDir(troubledFolder).filePath(u"14.sync-conflict-20250301-093135-ABCDEFG.json"_s),
+                   JSONFile::encode(theirs.toJson()));
         AppModel& issues = troubled.build();
         troubled.remapper->remappedBySystem = true;
         troubled.activator->raises = false;
@@ -287,9 +300,14 @@ private slots:
         issues.refreshSetupStatus();
         issues.refreshCapsLockConflict();
         MainWindow banners(issues);
-        banners.resize(1040, 1180);
+        banners.resize(1040, 1300);
         banners.show();
         save(&banners, u"shortcuts-banners-"_s + theme);
+        BindingConflictDialog conflict(issues, issues.bindingConflicts().value(0), u"E"_s, &banners);
+        conflict.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&conflict));
+        save(&conflict, u"binding-conflict-"_s + theme);
+        conflict.close();
 
         // The cheat sheet as the layout key shows it, before typing and with a search; and the saved image.
         LayoutOverlay overlay({});

@@ -254,7 +254,7 @@ void StorageFaultsTest::fullDiskKeepsWhatWasStored()
     JumpCountsJSONStore jumpStore(data + u"/jumps.json"_s);
     ProfileJSONStore profileStore(data + u"/profiles.json"_s);
     const KeyBinding stored = bindingOn(keyS, safari);
-    QVERIFY(bindingStore.save({stored}));
+    QCOMPARE(bindingStore.save({stored}), KeyBindingStorePort::Outcome::saved);
     QVERIFY(jumpStore.save({{u"A"_s, 3}}));
     const ProfilesFile profiles = profileStore.load(u"Default"_s);
     const QMap<QString, QByteArray> before = tree(data);
@@ -264,7 +264,8 @@ void StorageFaultsTest::fullDiskKeepsWhatWasStored()
     const QString longName = QString(300, u'n');
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^could not save binding for key 1: .+"_s));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^could not save binding for key 46: .+"_s));
-    QVERIFY(!bindingStore.save({bindingOn(keyS, safari, longName), bindingOn(keyM, mail, longName)}));
+    QCOMPARE(bindingStore.save({bindingOn(keyS, safari, longName), bindingOn(keyM, mail, longName)}),
+             KeyBindingStorePort::Outcome::failed);
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^could not save jump counts: .+"_s));
     JumpCounts many;
     for (int i = 0; i < 40; ++i)
@@ -281,7 +282,7 @@ void StorageFaultsTest::fullDiskKeepsWhatWasStored()
     QCOMPARE(jumpStore.load(), (JumpCounts{{u"A"_s, 3}}));
     QCOMPARE(profileStore.load(u"Other"_s), profiles);
 
-    QVERIFY(bindingStore.save({bindingOn(keyM, mail, longName)}));
+    QCOMPARE(bindingStore.save({bindingOn(keyM, mail, longName)}), KeyBindingStorePort::Outcome::saved);
     QVERIFY(jumpStore.save(many));
     QCOMPARE(jumpStore.load(), many);
 }
@@ -402,7 +403,7 @@ void StorageFaultsTest::bindingFileReplacedByAFolder()
     const QString bindings = data + u"/bindings"_s;
     KeyBindingFileStore store(bindings);
     const KeyBinding kept = bindingOn(keyS, safari);
-    QVERIFY(store.save({kept}));
+    QCOMPARE(store.save({kept}), KeyBindingStorePort::Outcome::saved);
     writeBytes(bindings + u"/46.json/inside.txt"_s, "not a binding");
     const QMap<QString, QByteArray> before = tree(bindings);
 
@@ -410,9 +411,9 @@ void StorageFaultsTest::bindingFileReplacedByAFolder()
                          QRegularExpression(u"^skipping unreadable binding file 46\\.json: .*folder"_s));
     QCOMPARE(store.load(), QList<KeyBinding>{kept});
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^could not save binding for key 46: .+"_s));
-    QVERIFY(!store.save({kept, bindingOn(keyM, mail)}));
+    QCOMPARE(store.save({kept, bindingOn(keyM, mail)}), KeyBindingStorePort::Outcome::failed);
     // A folder there is no binding to remove, and it is left alone.
-    QVERIFY(store.remove(keyM.keyCode));
+    QCOMPARE(store.remove(keyM.keyCode), KeyBindingStorePort::Outcome::saved);
     QCOMPARE(tree(bindings), before);
 
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^skipping unreadable binding file 46.+"_s));

@@ -187,6 +187,14 @@
         <source>%1 can’t be reached, so Jumplet uses the shortcuts kept on this computer. Reconnect the drive or choose another folder in General; Jumplet goes back to the folder by itself once it’s there.</source>
         <translation>%1 can’t be reached, so Jumplet uses the shortcuts kept on this computer. Reconnect the drive or choose another folder in General; Jumplet goes back to the folder by itself once it’s there.</translation>
     </message>
+    <message id="dashboard.issue.conflict">
+        <source>Another computer changed %1 at the same time</source>
+        <translation>Another computer changed %1 at the same time</translation>
+    </message>
+    <message id="dashboard.issue.conflict.detail">
+        <source>The synchronised folder holds two versions of this key’s shortcut. The one this computer had is in use until you choose which to keep.</source>
+        <translation>The synchronised folder holds two versions of this key’s shortcut. The one this computer had is in use until you choose which to keep.</translation>
+    </message>
     <message id="dashboard.issue.menuKey">
         <source>Your Jumplet key is taken</source>
         <translation>Your Jumplet key is taken</translation>
@@ -450,6 +458,30 @@
     <message id="bindingEditor.alreadyBound">
         <source>This key already opens %1. Choose another key.</source>
         <translation>This key already opens %1. Choose another key.</translation>
+    </message>
+    <message id="bindingConflict.title">
+        <source>Which Shortcut Should %1 Keep?</source>
+        <translation>Which Shortcut Should %1 Keep?</translation>
+    </message>
+    <message id="bindingConflict.detail">
+        <source>Another computer changed this key at the same time as this one. Keep one version; the other is set aside in the shortcuts folder, not deleted.</source>
+        <translation>Another computer changed this key at the same time as this one. Keep one version; the other is set aside in the shortcuts folder, not deleted.</translation>
+    </message>
+    <message id="bindingConflict.madeOn">
+        <source>Set %1</source>
+        <translation>Set %1</translation>
+    </message>
+    <message id="bindingConflict.inUse">
+        <source>In use now</source>
+        <translation>In use now</translation>
+    </message>
+    <message id="bindingConflict.keep">
+        <source>Keep</source>
+        <translation>Keep</translation>
+    </message>
+    <message id="bindingConflict.later">
+        <source>Not Now</source>
+        <translation>Not Now</translation>
     </message>
     <message id="general.hyperKeyTitle">
         <source>Hyper Key</source>

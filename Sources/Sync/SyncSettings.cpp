@@ -2,6 +2,7 @@
 
 #include "Ports/UserDefaults.h"
 #include "Storage/FolderCopy.h"
+#include "Storage/SetAsideName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,7 +135,7 @@ std::optional<QString> SyncSettings::carry(SyncStart start, const QString& from,
         if (FolderCopy::exists(target)) {
             if (start == SyncStart::adoptCloud)
                 continue;
-            setAside = FolderCopy::asidePath(target, u"replaced"_s);
+            setAside = SetAsideName::forPath(target);
         }
         if (auto failure = FolderCopy::replace(source, target, setAside))
             return failure;

@@ -223,6 +223,8 @@ std::pair<const char*, const char*> issueKeys(SetupIssue::Kind kind)
         return {"dashboard.issue.notSaved", "dashboard.issue.notSaved.detail"};
     case SetupIssue::Kind::syncFolderMissing:
         return {"dashboard.issue.syncFolder", "dashboard.issue.syncFolder.detail"};
+    case SetupIssue::Kind::bindingConflict:
+        return {"dashboard.issue.conflict", "dashboard.issue.conflict.detail"};
     }
     Q_UNREACHABLE();
     return {};
@@ -232,7 +234,8 @@ std::pair<const char*, const char*> issueKeys(SetupIssue::Kind kind)
 
 QString issueTitle(const SetupIssue& issue)
 {
-    return text(issueKeys(issue.kind).first);
+    const QString title = text(issueKeys(issue.kind).first);
+    return issue.kind == SetupIssue::Kind::bindingConflict ? title.arg(issue.keyLabel) : title;
 }
 
 QString issueDetail(const SetupIssue& issue)

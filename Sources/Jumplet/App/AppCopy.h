@@ -2,6 +2,7 @@
 
 #include "SetupIssue.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -136,6 +137,16 @@ QString layoutKeyTaken();
 QString titleForKey(const QString& keyLabel);
 QString alreadyBound(const QString& appName);
 } // namespace BindingEditor
+
+// The dialog that settles a key changed on two computers at once.
+namespace BindingConflict {
+QString title(const QString& keyLabel);
+QString detail();
+QString madeOn(const QDateTime& date);
+QString inUse();
+QString keep();
+QString later();
+} // namespace BindingConflict
 
 namespace General {
 QString hyperKeyTitle();

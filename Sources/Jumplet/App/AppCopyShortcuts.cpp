@@ -1,5 +1,6 @@
 #include "AppCopy.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 // The texts of the shortcuts page, the binding editor and the onboarding page.
@@ -276,5 +277,39 @@ QString alreadyBound(const QString& appName)
 }
 
 } // namespace BindingEditor
+
+namespace BindingConflict {
+
+QString title(const QString& keyLabel)
+{
+    return text("bindingConflict.title").arg(keyLabel);
+}
+
+QString detail()
+{
+    return text("bindingConflict.detail");
+}
+
+QString madeOn(const QDateTime& date)
+{
+    return text("bindingConflict.madeOn").arg(QLocale().toString(date.toLocalTime(), QLocale::ShortFormat));
+}
+
+QString inUse()
+{
+    return text("bindingConflict.inUse");
+}
+
+QString keep()
+{
+    return text("bindingConflict.keep");
+}
+
+QString later()
+{
+    return text("bindingConflict.later");
+}
+
+} // namespace BindingConflict
 
 } // namespace AppCopy

@@ -69,6 +69,7 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
     m_jumpCountsStore->setOnWritten(
         [this](bool succeeded) { noteWrite(succeeded, QDir(m_locations.local).filePath(u"jumps.json"_s)); });
     m_bindings = applyingJumpCounts(m_jumpCounts, m_store->load());
+    m_bindingConflicts = m_store->conflicts();
     loadProfilePreferences();
     rebuildLookup();
     readSyncSettings();
@@ -176,14 +177,23 @@ void AppModel::noteWrite(bool succeeded, const QString& folder)
            &AppModel::failedWriteFolderChanged);
 }
 
-void AppModel::noteBindingsWrite(bool succeeded)
+void AppModel::noteBindingsWrite(KeyBindingStorePort::Outcome outcome)
 {
-    noteWrite(succeeded, m_locations.bindingsFolder(m_activeProfile.id));
-    if (succeeded)
+    // A change made elsewhere says nothing about whether the folder takes writes.
+    if (outcome != KeyBindingStorePort::Outcome::changedElsewhere)
+        noteWrite(outcome == KeyBindingStorePort::Outcome::saved,
+                  m_locations.bindingsFolder(m_activeProfile.id));
+    if (outcome == KeyBindingStorePort::Outcome::saved)
         return;
     // The model shows what the folder holds, not a change that is not there: making it again writes it.
-    setBindings(applyingJumpCounts(m_jumpCounts, m_store->load()));
+    reloadBindings();
     rebuildLookup();
+}
+
+void AppModel::reloadBindings()
+{
+    setBindings(applyingJumpCounts(m_jumpCounts, m_store->load()));
+    assign(m_bindingConflicts, m_store->conflicts(), &AppModel::bindingConflictsChanged);
 }
 
 void AppModel::saveJumpCounts()
@@ -238,6 +248,8 @@ QList<SetupIssue> AppModel::setupIssues() const
         issues.append(SetupIssue::windowsNotRaised());
     if (m_failedWriteFolder)
         issues.append(SetupIssue::changesNotSaved(*m_failedWriteFolder));
+    for (const KeyBindingConflict& conflict : m_bindingConflicts)
+        issues.append(SetupIssue::bindingConflict(conflict.keyCode, gridKey(conflict.keyCode).label));
     if (m_syncMode != SyncMode::off && !m_isSyncAvailable) {
         issues.append(SetupIssue::syncFolderMissing(m_syncMode == SyncMode::custom
                                                         ? m_syncFolder.value_or(QString())

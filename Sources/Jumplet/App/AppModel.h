@@ -13,6 +13,7 @@
 #include "Model/ChangelogEntry.h"
 #include "Model/HyperKeyAction.h"
 #include "Model/KeyBinding.h"
+#include "Model/KeyBindingConflict.h"
 #include "Model/Profile.h"
 #include "Model/SuggestedBinding.h"
 #include "Ports/JumpCountsStorePort.h"
@@ -41,6 +42,8 @@
 class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<KeyBinding> bindings READ bindings NOTIFY bindingsChanged)
+    Q_PROPERTY(
+        QList<KeyBindingConflict> bindingConflicts READ bindingConflicts NOTIFY bindingConflictsChanged)
     Q_PROPERTY(std::optional<BoundKey> menuKey READ menuKey NOTIFY menuKeyChanged)
     Q_PROPERTY(std::optional<BoundKey> layoutKey READ layoutKey NOTIFY layoutKeyChanged)
     Q_PROPERTY(
@@ -116,6 +119,8 @@ public:
 
     // Observed state.
     QList<KeyBinding> bindings() const { return m_bindings; }
+    // Keys whose binding the folder holds in more than one version; the key's own file is in effect.
+    QList<KeyBindingConflict> bindingConflicts() const { return m_bindingConflicts; }
     std::optional<BoundKey> menuKey() const { return m_menuKey; }
     std::optional<BoundKey> layoutKey() const { return m_layoutKey; }
     QList<AppInfo> installedApps() const { return m_installedApps; }
@@ -239,6 +244,9 @@ public:
     void setLayoutKey(const std::optional<BoundKey>& key);
     void completeOnboarding(const QList<SuggestedBinding>& suggestions);
     void importBindings(const QList<KeyBinding>& imported, bool replacingAll);
+    // Puts the version in fileName in effect for a conflicting key; the other versions' files are moved
+    // aside.
+    void keepBindingVersion(PhysicalKeyCode keyCode, const QString& fileName);
 
     // Profile commands.
     void switchToProfile(const QUuid& id);
@@ -258,6 +266,7 @@ public:
 
 signals:
     void bindingsChanged();
+    void bindingConflictsChanged();
     void menuKeyChanged();
     void showMenuChanged();
     void layoutKeyChanged();
@@ -327,7 +336,9 @@ private:
     void pollSecureInput();
     void recordJump(const QString& bundleIdentifier, const ActivationOutcome& outcome, bool countsJump);
     void noteWrite(bool succeeded, const QString& folder);
-    void noteBindingsWrite(bool succeeded);
+    void noteBindingsWrite(KeyBindingStorePort::Outcome outcome);
+    void commitBindings(const QList<KeyBinding>& updated);
+    void reloadBindings();
     void saveJumpCounts();
     void saveProfiles(const ProfilesFile& file);
 
@@ -345,6 +356,7 @@ private:
     void readSyncSettings();
 
     QList<KeyBinding> m_bindings;
+    QList<KeyBindingConflict> m_bindingConflicts;
     std::optional<BoundKey> m_menuKey;
     std::function<void()> m_showMenu;
     std::optional<BoundKey> m_layoutKey;

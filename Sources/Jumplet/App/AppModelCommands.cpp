@@ -8,6 +8,7 @@
 #include "Storage/BindingsFolder.h"
 #include "Storage/FolderCopy.h"
 #include "Storage/NoFollowFile.h"
+#include "Storage/SetAsideName.h"
 #include "Storage/ShortcutsFile.h"
 
 #include <QLoggingCategory>
@@ -29,9 +30,7 @@ void AppModel::setBinding(const BoundKey& key, const AppInfo& app)
     // Whole seconds, as the binding file keeps them, so that saving again finds the file unchanged.
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const KeyBinding binding{QUuid::createUuid(), key, app.bundleIdentifier, app.name, now, 0};
-    setBindings(KeyBindingList::settingBinding(m_bindings, binding));
-    rebuildLookup();
-    noteBindingsWrite(m_store->save(m_bindings));
+    commitBindings(KeyBindingList::settingBinding(m_bindings, binding));
 }
 
 void AppModel::moveBinding(PhysicalKeyCode fromKeyCode, const BoundKey& target)
@@ -42,11 +41,7 @@ void AppModel::moveBinding(PhysicalKeyCode fromKeyCode, const BoundKey& target)
     const QList<KeyBinding> moved = KeyBindingList::movingBinding(m_bindings, fromKeyCode, target);
     if (moved == m_bindings)
         return;
-    setBindings(moved);
-    rebuildLookup();
-    const bool saved = m_store->save(m_bindings);
-    const bool removed = KeyBindingList::binding(m_bindings, fromKeyCode) || m_store->remove(fromKeyCode);
-    noteBindingsWrite(saved && removed);
+    commitBindings(moved);
 }
 
 void AppModel::removeBinding(const QUuid& id)
@@ -58,13 +53,10 @@ void AppModel::removeBinding(const QUuid& id)
                                       [&](const KeyBinding& binding) { return binding.id == id; });
     if (removed == m_bindings.cend())
         return;
-    const PhysicalKeyCode keyCode = removed->key.keyCode;
-    setBindings(KeyBindingList::removingBinding(m_bindings, id));
-    rebuildLookup();
-    const bool removedFile = m_store->remove(keyCode);
-    noteBindingsWrite(removedFile);
+    commitBindings(KeyBindingList::removingBinding(m_bindings, id));
     // A binding still on disk keeps its count.
-    if (!removedFile)
+    if (std::any_of(m_bindings.cbegin(), m_bindings.cend(),
+                    [&](const KeyBinding& binding) { return binding.id == id; }))
         return;
     JumpCounts counts = m_jumpCounts;
     if (counts.remove(CanonicalUuid::format(id)) > 0) {
@@ -100,14 +92,49 @@ void AppModel::importBindings(const QList<KeyBinding>& imported, bool replacingA
     if (refusesEditWhileSwitching())
         return;
     followSyncFolder();
-    const ShortcutsFile::Import result = ShortcutsFile::importBindings(m_bindings, imported, replacingAll);
-    bool stored = true;
-    for (const PhysicalKeyCode keyCode : result.removedKeyCodes)
-        stored = m_store->remove(keyCode) && stored;
-    setBindings(result.bindings);
-    rebuildLookup();
-    stored = m_store->save(m_bindings) && stored;
-    noteBindingsWrite(stored);
+    commitBindings(ShortcutsFile::importBindings(m_bindings, imported, replacingAll).bindings);
+}
+
+void AppModel::keepBindingVersion(PhysicalKeyCode keyCode, const QString& fileName)
+{
+    if (refusesEditWhileSwitching() || followSyncFolder())
+        return;
+    for (const KeyBindingConflict& conflict : std::as_const(m_bindingConflicts)) {
+        if (conflict.keyCode == keyCode) {
+            const KeyBindingStorePort::Outcome outcome = m_store->keep(conflict, fileName);
+            noteBindingsWrite(outcome);
+            if (outcome == KeyBindingStorePort::Outcome::saved) {
+                reloadBindings();
+                rebuildLookup();
+            }
+            return;
+        }
+    }
+}
+
+// Writes the keys whose binding differs between the bindings shown and updated, and nothing else, so that a
+// key changed or removed elsewhere since the last load is left as it is; updated is shown once it is on
+// disk. A key changed elsewhere refuses the whole command, and the model shows the folder as it is now.
+void AppModel::commitBindings(const QList<KeyBinding>& updated)
+{
+    QList<KeyBinding> written;
+    for (const KeyBinding& binding : updated) {
+        const std::optional<KeyBinding> before = KeyBindingList::binding(m_bindings, binding.key.keyCode);
+        if (!before || before->toJson() != binding.toJson())
+            written.append(binding);
+    }
+    using Outcome = KeyBindingStorePort::Outcome;
+    Outcome outcome = written.isEmpty() ? Outcome::saved : m_store->save(written);
+    // A key's old file goes only once its binding is safe on the new key.
+    for (const KeyBinding& binding : std::as_const(m_bindings)) {
+        if (outcome == Outcome::saved && !KeyBindingList::binding(updated, binding.key.keyCode))
+            outcome = m_store->remove(binding.key.keyCode);
+    }
+    if (outcome == Outcome::saved) {
+        setBindings(updated);
+        rebuildLookup();
+    }
+    noteBindingsWrite(outcome);
 }
 
 void AppModel::switchToProfile(const QUuid& id)
@@ -204,7 +231,7 @@ void AppModel::removeBindingsFolder(const QUuid& id)
     if (id == Profile::defaultID() && m_locations.isSynchronised()) {
         if (!FolderCopy::exists(folder))
             return;
-        const QString aside = FolderCopy::asidePath(folder, u"deleted"_s);
+        const QString aside = SetAsideName::forPath(folder, SetAsideName::Reason::deleted);
         if (const auto failure = NoFollowFile::rename(folder, aside))
             qCCritical(lcAppModel).noquote()
                 << u"could not set the deleted bindings aside: %1"_s.arg(*failure);
@@ -231,6 +258,6 @@ void AppModel::reloadFromExternalChange()
     // A folder that went away with its drive reads as empty: use this machine's copy instead.
     if (followSyncFolder())
         return;
-    setBindings(applyingJumpCounts(m_jumpCounts, m_store->load()));
+    reloadBindings();
     rebuildLookup();
 }

@@ -105,7 +105,7 @@ void AppModel::swapBindingsStore(const QString& folder)
     m_store->setOnExternalChange({});
     m_store = m_makeKeyBindingStore(folder);
     emit storeChanged();
-    setBindings(applyingJumpCounts(m_jumpCounts, m_store->load()));
+    reloadBindings();
     armExternalChangeWatch();
 }
 

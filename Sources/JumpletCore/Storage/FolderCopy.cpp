@@ -3,11 +3,9 @@
 #include "BindingsFolder.h"
 #include "NoFollowFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -71,20 +69,6 @@ std::optional<QString> copyEntry(const Entry& entry, const QString& from, const 
 bool FolderCopy::exists(const QString& path)
 {
     return NoFollowFile::exists(path);
-}
-
-QString FolderCopy::asidePath(const QString& path, const QString& reason)
-{
-    const QFileInfo info(path);
-    const QString time = QLocale::c().toString(QDateTime::currentDateTime(), u"yyyy-MM-dd HHmm"_s);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString stem = (dot > 0 ? name.left(dot) : name) + u" ("_s + reason + u' ' + time + u')';
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
-    QString target = info.dir().filePath(stem + extension);
-    for (int number = 2; exists(target); ++number)
-        target = info.dir().filePath(stem + u' ' + QString::number(number) + extension);
-    return target;
 }
 
 std::optional<QString> FolderCopy::replace(const QString& source, const QString& destination,

@@ -22,9 +22,4 @@ std::optional<QString> replace(const QString& source, const QString& destination
 // True when something, even a dangling link, is at path.
 bool exists(const QString& path);
 
-// A free name beside path for setting it aside: "bindings" becomes "bindings (<reason> 2025-03-01 0930)",
-// "a.json" becomes "a (<reason> ...).json"; when that name is taken, " 2", " 3" and so on follow the closing
-// parenthesis, so no earlier one is lost.
-QString asidePath(const QString& path, const QString& reason);
-
 } // namespace FolderCopy

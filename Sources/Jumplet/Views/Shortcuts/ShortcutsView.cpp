@@ -2,6 +2,7 @@
 
 #include "AppCopy.h"
 #include "AppModel.h"
+#include "BindingConflictDialog.h"
 #include "Editor/BindingEditorSheet.h"
 #include "Keyboard/KeyboardView.h"
 #include "SetupIssueBanner.h"
@@ -81,7 +82,7 @@ ShortcutsView::ShortcutsView(AppModel& model, QWidget* parent)
           &AppModel::capsLockRemappedBySystemChanged, &AppModel::isNextWindowShortcutOffChanged,
           &AppModel::menuKeyChanged, &AppModel::bindingsChanged, &AppModel::isSecureInputBlockedChanged,
           &AppModel::isTrayAvailableChanged, &AppModel::failedWriteFolderChanged, &AppModel::syncModeChanged,
-          &AppModel::isSyncAvailableChanged})
+          &AppModel::isSyncAvailableChanged, &AppModel::bindingConflictsChanged})
         connect(&model, signal, this, &ShortcutsView::refreshBanners);
     refreshTexts();
     refreshBanners();
@@ -172,6 +173,8 @@ std::function<void()> ShortcutsView::fix(const SetupIssue& issue)
         return showGeneral;
     case SetupIssue::Kind::accessibilityMissing:
         return [this] { m_model.requestAccessibility(); };
+    case SetupIssue::Kind::bindingConflict:
+        return [this, issue] { resolveConflict(issue); };
     case SetupIssue::Kind::nextWindowShortcutOff:
         return [] {
             QDesktopServices::openUrl(
@@ -184,6 +187,21 @@ std::function<void()> ShortcutsView::fix(const SetupIssue& issue)
         return {};
     }
     return {};
+}
+
+void ShortcutsView::resolveConflict(const SetupIssue& issue)
+{
+    if (m_conflictDialog)
+        return;
+    const QList<KeyBindingConflict> conflicts = m_model.bindingConflicts();
+    const auto conflict =
+        std::find_if(conflicts.cbegin(), conflicts.cend(),
+                     [&](const KeyBindingConflict& c) { return c.keyCode == issue.keyCode; });
+    if (conflict == conflicts.cend())
+        return;
+    m_conflictDialog = new BindingConflictDialog(m_model, *conflict, issue.keyLabel, window());
+    m_conflictDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_conflictDialog->open();
 }
 
 void ShortcutsView::openWindowCyclingSetting()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BindingConflictDialog.h"
 #include "Editor/BindingEditorSheet.h"
 #include "GridKey.h"
 #include "Logic/KeyboardGrid.h"
@@ -28,6 +29,8 @@ public:
     // The binding editor opened from the picture, while it is open.
     BindingEditorSheet* editor() const { return m_editor; }
     QLabel* explanation() const { return m_explanation; }
+    // The dialog a conflict's Fix opened, while it is open.
+    BindingConflictDialog* conflictDialog() const { return m_conflictDialog; }
 
     // Bound to the picture: a reserved key leads to the General tab, any other opens the binding editor.
     void edit(const GridKey& key);
@@ -41,6 +44,7 @@ private:
     void refreshBanners();
     std::function<void()> fix(const SetupIssue& issue);
     void openWindowCyclingSetting();
+    void resolveConflict(const SetupIssue& issue);
 
     AppModel& m_model;
     QLabel* m_detail;
@@ -49,4 +53,5 @@ private:
     KeyboardView* m_keyboard;
     QLabel* m_explanation;
     QPointer<BindingEditorSheet> m_editor;
+    QPointer<BindingConflictDialog> m_conflictDialog;
 };
