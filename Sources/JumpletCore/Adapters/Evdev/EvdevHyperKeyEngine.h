@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -43,7 +42,6 @@ private:
         QString path;
         bool isGrabbed = false;
         bool isGone = false;
-        int keysDown = 0;
         std::bitset<KEY_CNT> down;
     };
 
@@ -74,9 +72,6 @@ private:
     std::vector<Keyboard> m_keyboards;
     DispositionWriter m_writer;
     std::bitset<LED_CNT> m_leds;
-    // Per key, how many grabbed keyboards hold it down, and how many keys are down in all.
-    std::array<std::uint8_t, KEY_CNT> m_physicalDown{};
-    int m_physicalDownCount = 0;
 
     std::thread m_thread;
     int m_wakeDescriptor = -1;
