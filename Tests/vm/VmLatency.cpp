@@ -1,8 +1,8 @@
 // A benchmark program, not a test: run in the guest of Tests/vm/run.sh --latency (scripts/bench.sh does).
 // The time from writing a key event on a "physical" uinput keyboard to reading it from the keyboard the
 // forwarder types on, p50 and p99 over many events, for Jumplet, for a bare forwarder of ours (grab, read,
-// write to uinput, nothing else: the floor) and for interception-tools with caps2esc, one after the other in
-// one boot. Under TCG only the ratios mean anything.
+// write to uinput, nothing else: the floor) and for interception-tools with caps2esc, all running at once,
+// each on a keyboard of its own, taking turns. Under TCG only the ratios mean anything.
 //
 //     jumplet_vm_latency SCRATCH_FOLDER JUMPLET [JUMPLET_ARGUMENT...]
 #include "JumpletProcess.h"
@@ -15,7 +15,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +32,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int eventsPerContender = 10'000;
-const std::string physicalName = "Jumplet latency keyboard";
 const std::string forwarderName = "Bare forwarder keyboard";
 
 // Grabs the keyboard and copies every event it reads to a uinput keyboard; runs until killed.
@@ -64,68 +62,70 @@ const std::string forwarderName = "Bare forwarder keyboard";
 }
 
 // A contender runs in a process group of its own, so that ending it ends every process of its pipeline.
-class Contender {
-public:
-    Contender(std::string name, std::string outputName, std::function<void()> start)
-        : name(std::move(name)), outputName(std::move(outputName)), m_start(std::move(start))
-    {
-    }
-    void start()
-    {
-        m_pid = fork();
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            m_start();
-            _exit(127);
-        }
-        setpgid(m_pid, m_pid);
-    }
-    void stop()
-    {
-        ::kill(-m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        std::this_thread::sleep_for(300ms);
-        ::kill(-m_pid, SIGKILL);
-    }
-
-    const std::string name;
-    const std::string outputName;
-
-private:
-    std::function<void()> m_start;
-    pid_t m_pid = -1;
-};
-
 struct Figures {
     double p50 = 0;
     double p99 = 0;
 };
 
-// Alternately presses and releases A, one event in flight at a time, timing each until the reader has it.
-std::optional<Figures> measure(UinputKeyboard& keyboard, KeyboardReader& reader)
+// Runs the function in a child process in a process group of its own, so that ending the group ends every
+// process of a pipeline.
+pid_t startGroup(const std::function<void()>& run)
 {
-    if (!reader.waitFor([](KeyboardReader& r) { return r.isPresent(); }, 90s))
-        return std::nullopt;
-    // Until the first tap comes out, the forwarder is still taking the keyboard over.
-    bool through = false;
-    for (int attempt = 0; attempt < 200 && !through; ++attempt) {
-        keyboard.tap(KEY_B);
-        through = reader.waitFor([](KeyboardReader& r) { return r.eventCount() >= 2; }, 300ms);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        run();
+        _exit(127);
     }
-    if (!through)
-        return std::nullopt;
+    setpgid(pid, pid);
+    return pid;
+}
+
+void endGroup(pid_t group)
+{
+    ::kill(-group, SIGTERM);
+    waitpid(group, nullptr, 0);
     std::this_thread::sleep_for(300ms);
-    reader.takeEvents();
+    ::kill(-group, SIGKILL);
+}
+
+struct Contender {
+    std::string name;
+    std::unique_ptr<UinputKeyboard> keyboard;
+    std::unique_ptr<KeyboardReader> reader;
     std::vector<double> microseconds;
-    microseconds.reserve(eventsPerContender);
-    for (int index = 0; index < eventsPerContender; ++index) {
-        const auto written = std::chrono::steady_clock::now();
-        keyboard.send(KEY_A, index % 2 == 0 ? 1 : 0);
-        if (!reader.waitFor([](KeyboardReader& r) { return r.eventCount() >= 1; }, 5s))
-            return std::nullopt;
-        const auto read = reader.takeEvents().front().readAt;
-        microseconds.push_back(std::chrono::duration<double, std::micro>(read - written).count());
+};
+
+// Its output is there and a tap comes through it.
+bool isThrough(Contender& contender)
+{
+    if (!contender.reader->waitFor([](KeyboardReader& r) { return r.isPresent(); }, 90s))
+        return false;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        contender.keyboard->tap(KEY_B);
+        if (contender.reader->waitFor([](KeyboardReader& r) { return r.eventCount() >= 2; }, 300ms)) {
+            std::this_thread::sleep_for(300ms);
+            contender.reader->takeEvents();
+            return true;
+        }
     }
+    return false;
+}
+
+// Presses or releases A on the contender's keyboard and times it until its reader has the event.
+bool time(Contender& contender, int value)
+{
+    const auto written = std::chrono::steady_clock::now();
+    contender.keyboard->send(KEY_A, value);
+    if (!contender.reader->waitFor([](KeyboardReader& r) { return r.eventCount() >= 1; }, 5s))
+        return false;
+    const auto read = contender.reader->takeEvents().front().readAt;
+    contender.microseconds.push_back(std::chrono::duration<double, std::micro>(read - written).count());
+    return true;
+}
+
+Figures figuresOf(std::vector<double> microseconds)
+{
     std::sort(microseconds.begin(), microseconds.end());
     return Figures{microseconds[microseconds.size() / 2], microseconds[microseconds.size() * 99 / 100]};
 }
@@ -147,52 +147,64 @@ int main(int argc, char* argv[])
     const std::filesystem::path folder = argv[1];
     const std::vector<std::string> jumpletCommand(argv + 2, argv + argc);
     std::filesystem::create_directories(folder);
-    UinputKeyboard keyboard(physicalName, 0xc320);
-    if (!keyboard.isValid()) {
-        std::fprintf(stderr, "no uinput keyboard\n");
+    const ScratchHome home(folder / "home", 0);
+
+    // Jumplet first, and without a udev daemon, so that it keeps to the one keyboard there when it started
+    // and the keyboards made afterwards stay the other contenders'.
+    std::vector<Contender> contenders(3);
+    contenders[0].name = "Jumplet";
+    contenders[0].keyboard = std::make_unique<UinputKeyboard>("Jumplet latency keyboard", 0xc320);
+    contenders[0].reader = std::make_unique<KeyboardReader>("Jumplet virtual keyboard");
+    const JumpletProcess jumplet(jumpletCommand, home, 0, (folder / "jumplet.log").string());
+    bool isReady = isThrough(contenders[0]);
+
+    contenders[1].name = "bare forwarder";
+    contenders[1].keyboard = std::make_unique<UinputKeyboard>("Forwarder latency keyboard", 0xc321);
+    contenders[1].reader = std::make_unique<KeyboardReader>(forwarderName);
+    const std::string forwarded = contenders[1].keyboard->eventPath();
+    const pid_t forwarder = startGroup([&] { forward(forwarded); });
+    isReady = isThrough(contenders[1]) && isReady;
+
+    contenders[2].name = "interception-tools + caps2esc";
+    contenders[2].keyboard = std::make_unique<UinputKeyboard>("caps2esc latency keyboard", 0xc322);
+    // caps2esc's output keeps the name of the keyboard it copies.
+    const std::string intercepted = contenders[2].keyboard->eventPath();
+    contenders[2].reader = std::make_unique<KeyboardReader>("caps2esc latency keyboard", intercepted);
+    const std::string pipeline =
+        "exec interception -g " + intercepted + " | caps2esc | uinput -d " + intercepted;
+    const pid_t caps2esc = startGroup([&] { execl("/bin/sh", "sh", "-c", pipeline.c_str(), nullptr); });
+    isReady = isThrough(contenders[2]) && isReady;
+
+    // One event at a time, taking turns, so that a slow spell of the host falls on every contender alike.
+    const auto started = std::chrono::steady_clock::now();
+    bool isComplete = isReady;
+    for (int index = 0; index < eventsPerContender && isComplete; ++index) {
+        for (Contender& contender : contenders)
+            isComplete = isComplete && time(contender, index % 2 == 0 ? 1 : 0);
+    }
+    endGroup(forwarder);
+    endGroup(caps2esc);
+    std::fprintf(stderr, "measured in %.0f s\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::printf("key event from a uinput keyboard to the forwarder's output, %d events each, taking turns\n",
+                eventsPerContender);
+    if (!isComplete) {
+        for (const Contender& contender : contenders)
+            std::printf("  %s: only %zu events came through\n", contender.name.c_str(),
+                        contender.microseconds.size());
         return 1;
     }
-    const std::string device = keyboard.eventPath();
-    const ScratchHome home(folder / "home", 0);
-    std::unique_ptr<JumpletProcess> jumplet;
-
-    std::vector<Contender> contenders;
-    contenders.emplace_back("bare forwarder", forwarderName, [&] { forward(device); });
-    contenders.emplace_back("Jumplet", "Jumplet virtual keyboard", [&] {
-        jumplet =
-            std::make_unique<JumpletProcess>(jumpletCommand, home, 0, (folder / "jumplet.log").string());
-        pause();
-    });
-    // caps2esc's output keeps the name of the keyboard it copies.
-    const std::string pipeline = "exec interception -g " + device + " | caps2esc | uinput -d " + device;
-    contenders.emplace_back("interception-tools + caps2esc", physicalName,
-                            [&] { execl("/bin/sh", "sh", "-c", pipeline.c_str(), nullptr); });
-
-    std::vector<std::optional<Figures>> figures;
-    for (Contender& contender : contenders) {
-        const auto started = std::chrono::steady_clock::now();
-        KeyboardReader reader(contender.outputName, device);
-        contender.start();
-        figures.push_back(measure(keyboard, reader));
-        contender.stop();
-        std::fprintf(stderr, "%s: measured in %.0f s\n", contender.name.c_str(),
-                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    for (const Contender& contender : contenders) {
+        const Figures figures = figuresOf(contender.microseconds);
+        std::printf("  %-32s p50 %8.1f us   p99 %8.1f us\n", contender.name.c_str(), figures.p50,
+                    figures.p99);
     }
-
-    std::printf("key event from a uinput keyboard to the forwarder's output, %d events each\n",
-                eventsPerContender);
-    for (std::size_t index = 0; index < contenders.size(); ++index) {
-        if (figures[index])
-            std::printf("  %-32s p50 %8.1f us   p99 %8.1f us\n", contenders[index].name.c_str(),
-                        figures[index]->p50, figures[index]->p99);
-        else
-            std::printf("  %-32s no figures: its output never came\n", contenders[index].name.c_str());
-    }
-    if (figures[0] && figures[1])
-        std::printf("  Jumplet against the bare forwarder: p50 %.2fx, p99 %.2fx\n",
-                    figures[1]->p50 / figures[0]->p50, figures[1]->p99 / figures[0]->p99);
-    if (figures[1] && figures[2])
-        std::printf("  Jumplet against caps2esc: p50 %.2fx, p99 %.2fx\n", figures[1]->p50 / figures[2]->p50,
-                    figures[1]->p99 / figures[2]->p99);
+    const Figures jumpletFigures = figuresOf(contenders[0].microseconds);
+    const Figures forwarderFigures = figuresOf(contenders[1].microseconds);
+    const Figures caps2escFigures = figuresOf(contenders[2].microseconds);
+    std::printf("  Jumplet against the bare forwarder: p50 %.2fx, p99 %.2fx\n",
+                jumpletFigures.p50 / forwarderFigures.p50, jumpletFigures.p99 / forwarderFigures.p99);
+    std::printf("  Jumplet against caps2esc: p50 %.2fx, p99 %.2fx\n",
+                jumpletFigures.p50 / caps2escFigures.p50, jumpletFigures.p99 / caps2escFigures.p99);
     return 0;
 }
