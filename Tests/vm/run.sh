@@ -124,6 +124,8 @@ JUMPLET_BUILD=$build JUMPLET_LATENCY=$run_latency" \
     [ "$(cat "$work/results/status-$mode" 2>/dev/null)" = 0 ] || failed=1
     echo "  ($((SECONDS - started)) s)"
 done
+awk '/^[0-9]+ passed, [0-9]+ failed$/ { passed += $1; failed += $3 }
+    END { printf "%d passed, %d failed\n", passed, failed }' "$work"/results/checks-*.txt
 if [ "$latency" = yes ]; then
     echo "-- latency"
     sed 's/^/  /' "$work/results/latency.txt" 2>/dev/null || echo "  no figures"
