@@ -294,10 +294,12 @@ public:
         monitorState->present.append(path);
         return keyboard;
     }
-    // A keyboard plugged in while the engine runs.
-    std::shared_ptr<FakeKeyboard> plugIn(const QString& path)
+    // A keyboard plugged in while the engine runs, possibly with keys already held.
+    std::shared_ptr<FakeKeyboard> plugIn(const QString& path, std::initializer_list<quint16> heldKeys = {})
     {
         auto keyboard = std::make_shared<FakeKeyboard>();
+        for (const quint16 code : heldKeys)
+            keyboard->downAtOpen.set(code);
         {
             const std::lock_guard lock(keyboardsMutex);
             keyboards.insert(path, keyboard);
@@ -309,6 +311,16 @@ public:
     {
         keyboard(path)->unplug();
         monitorState->announce({KeyboardMonitor::Change::Kind::removed, path});
+    }
+    // udev replaying an add for a device that is still there (udevadm trigger --action=add).
+    void announceAgain(const QString& path)
+    {
+        monitorState->announce({KeyboardMonitor::Change::Kind::added, path});
+    }
+    bool areChangesTaken()
+    {
+        const std::lock_guard lock(monitorState->mutex);
+        return monitorState->changes.isEmpty();
     }
 
     std::unique_ptr<InputDevice> open(const QString& devicePath) override

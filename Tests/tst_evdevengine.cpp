@@ -225,27 +225,65 @@ void EvdevEngineTest::unpluggingAKeyboardReleasesItsKeys()
 
 void EvdevEngineTest::emergencyChord_data()
 {
+    QTest::addColumn<QString>("startingState");
     QTest::addColumn<KeyEvents>("typed");
     QTest::addColumn<bool>("stops");
 
-    QTest::newRow("the three keys alone")
-        << KeyEvents{{KEY_BACKSPACE, 1}, {KEY_ESC, 1}, {KEY_ENTER, 1}} << true;
-    QTest::newRow("in another order") << KeyEvents{{KEY_ENTER, 1}, {KEY_ESC, 1}, {KEY_BACKSPACE, 1}} << true;
+    const KeyEvents chord = {{KEY_BACKSPACE, 1}, {KEY_ESC, 1}, {KEY_ENTER, 1}};
+    QTest::newRow("the three keys alone") << u"nothing held"_s << chord << true;
+    QTest::newRow("in another order")
+        << u"nothing held"_s << KeyEvents{{KEY_ENTER, 1}, {KEY_ESC, 1}, {KEY_BACKSPACE, 1}} << true;
     QTest::newRow("with another key down")
-        << KeyEvents{{KEY_A, 1}, {KEY_BACKSPACE, 1}, {KEY_ESC, 1}, {KEY_ENTER, 1}} << false;
-    QTest::newRow("two of them") << KeyEvents{{KEY_BACKSPACE, 1}, {KEY_ENTER, 1}} << false;
+        << u"nothing held"_s << KeyEvents{{KEY_A, 1}, {KEY_BACKSPACE, 1}, {KEY_ESC, 1}, {KEY_ENTER, 1}}
+        << false;
+    QTest::newRow("two of them") << u"nothing held"_s << KeyEvents{{KEY_BACKSPACE, 1}, {KEY_ENTER, 1}}
+                                 << false;
+    // A key already down when a keyboard is opened is counted when it goes up, so it must count going down.
+    QTest::newRow("after a key held at take-over") << u"held at take-over"_s << chord << true;
+    QTest::newRow("after a key held at a udev re-add") << u"held at re-add"_s << chord << true;
+    QTest::newRow("on a keyboard that came back with a key held") << u"came back"_s << chord << true;
+    QTest::newRow("with the key held at take-over still down")
+        << u"still held at take-over"_s << chord << false;
 }
 
 void EvdevEngineTest::emergencyChord()
 {
+    QFETCH(QString, startingState);
     QFETCH(KeyEvents, typed);
     QFETCH(bool, stops);
 
     Harness harness;
     std::atomic<int> emergencyStops = 0;
     harness.engine.setEmergencyStopHandler([&] { emergencyStops.fetch_add(1); });
-    const auto keyboard = harness.system->addKeyboard(u"/dev/input/event3"_s);
+    const QString path = u"/dev/input/event3"_s;
+    auto keyboard = harness.system->addKeyboard(path);
+    if (startingState.endsWith(u"at take-over"))
+        keyboard->downAtOpen.set(KEY_A);
     QVERIFY(harness.start());
+
+    if (startingState == u"held at take-over") {
+        keyboard->release(KEY_A);
+    } else if (startingState == u"held at re-add") {
+        keyboard->press(KEY_A);
+        QVERIFY(settled(*keyboard));
+        keyboard->downAtOpen.set(KEY_A);
+        harness.system->announceAgain(path);
+        QTRY_VERIFY(harness.system->areChangesTaken());
+        keyboard->release(KEY_A);
+        QVERIFY(settled(*keyboard));
+        // The add changed nothing: A went up when the user let go, and the keyboard stayed grabbed.
+        QCOMPARE(harness.system->virtualKeyboard->takeLog(), (KeyEvents{{KEY_A, 1}, {KEY_A, 0}}));
+        QCOMPARE(keyboard->grabs.load(), 1);
+    } else if (startingState == u"came back") {
+        keyboard->press(KEY_A);
+        QVERIFY(settled(*keyboard));
+        harness.system->unplug(path);
+        keyboard = harness.system->plugIn(path, {KEY_A});
+        QTRY_VERIFY(harness.system->areChangesTaken());
+        keyboard->release(KEY_A);
+    }
+    if (startingState != u"still held at take-over")
+        QTRY_VERIFY(keyboard->isGrabbed);
 
     for (const auto& [code, value] : typed)
         keyboard->send(code, value);

@@ -2,7 +2,8 @@
 # Prints every performance figure beside the reference it is measured against in the same run, as a ratio
 # with both absolute numbers: each google-benchmark in jumplet_benchmarks whose name starts with BM_ (a
 # benchmark names its reference in its label, "against BM_<name>"), the start-up against a bare Qt program
-# with a tray item, and an X11 jump against `xdotool windowactivate`. Builds the release preset's programs
+# with a tray item, an X11 jump against `xdotool windowactivate`, and a key event's way through jumplet on a
+# real kernel under QEMU against a bare forwarder and caps2esc. Builds the release preset's programs
 # first; installs nothing, and names what it skipped and why. Run by hand on a quiet machine, never in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ trap 'rm -rf "$scratch"' EXIT
 cmake --preset release >/dev/null
 cmake --build --preset release \
     --target jumplet jumplet_benchmarks jumplet_x11_jump_timing jumplet_tray_reference jumplet_jump_count_timing \
-    >"$scratch/build.log" ||
+    SlowFsyncShim jumplet_vm_checks jumplet_vm_latency >"$scratch/build.log" ||
     { tail -n 30 "$scratch/build.log" >&2; exit 1; }
 
 echo "Benchmarks (jumplet_benchmarks --benchmark_filter=^BM_)"
@@ -107,3 +108,14 @@ fi
 echo "Jump counts on a slow disk (jumplet_jump_count_timing, fsync slowed to 500 ms against the disk's own)"
 LD_PRELOAD="$PWD/$build/Tests/libSlowFsyncShim.so" QT_QPA_PLATFORM=offscreen \
     "$build/Benchmarks/jumplet_jump_count_timing" | sed 's/^/  /'
+
+echo "A key event from a keyboard to the virtual keyboard on a real kernel (Tests/vm/run.sh --latency)"
+status=0
+bash Tests/vm/run.sh "$build" --latency >"$scratch/vm.txt" 2>&1 || status=$?
+if [ "$status" -eq 77 ]; then
+    sed 's/^/  /' "$scratch/vm.txt"
+else
+    # The checks ran too; their count says whether the figures come from a sound run.
+    grep -E "Booting|passed, .* failed" "$scratch/vm.txt" | sed 's/^/  /'
+    sed -n '/^-- latency/,$p' "$scratch/vm.txt" | tail -n +2
+fi

@@ -29,6 +29,13 @@ void drainWakeDescriptor(int descriptor)
     eventfd_read(descriptor, &value);
 }
 
+// A device that was unplugged reports a hang-up, even while events it sent are still unread.
+bool hasHungUp(int descriptor)
+{
+    pollfd state{descriptor, 0, 0};
+    return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 } // namespace
 
 EvdevHyperKeyEngine::EvdevHyperKeyEngine(std::shared_ptr<InputSystem> system) : m_system(std::move(system)) {}
@@ -135,12 +142,8 @@ void EvdevHyperKeyEngine::addKeyboard(const QString& path)
     Keyboard keyboard;
     keyboard.device = std::move(device);
     keyboard.path = path;
-    for (quint16 code = 0; code < KEY_CNT; ++code) {
-        if (keyboard.device->isKeyDown(code)) {
-            keyboard.down.set(code);
-            ++keyboard.keysDown;
-        }
-    }
+    for (quint16 code = 0; code < KEY_CNT; ++code)
+        keyboard.down.set(code, keyboard.device->isKeyDown(code));
     m_keyboards.push_back(std::move(keyboard));
 }
 
@@ -173,7 +176,7 @@ bool EvdevHyperKeyEngine::ensureVirtualKeyboardCovers(const InputDevice& device)
 void EvdevHyperKeyEngine::grabIfIdle(Keyboard& keyboard)
 {
     // Grabbing with a key down would leave that key down for the session, which never sees its release.
-    if (keyboard.isGrabbed || keyboard.keysDown > 0)
+    if (keyboard.isGrabbed || keyboard.down.any())
         return;
     if (!keyboard.device->setGrabbed(true))
         return;
@@ -194,7 +197,7 @@ void EvdevHyperKeyEngine::removeKeyboard(std::size_t index)
     // Its held keys are released as if the user let go, so no chord or key stays down. One never grabbed
     // typed for the session itself, which releases its keys.
     keyboard.isGone = true;
-    for (quint16 code = 0; code < KEY_CNT && keyboard.keysDown > 0; ++code) {
+    for (quint16 code = 0; code < KEY_CNT && keyboard.down.any(); ++code) {
         if (keyboard.down.test(code))
             handleKey(keyboard, code, 0);
     }
@@ -253,13 +256,19 @@ void EvdevHyperKeyEngine::handleRequests()
 void EvdevHyperKeyEngine::handleKeyboardChanges()
 {
     while (std::optional<KeyboardMonitor::Change> change = m_monitor->readChange()) {
-        // A path added again belongs to a new device (a keyboard that came back): the old one is gone.
+        const bool isAdded = change->kind == KeyboardMonitor::Change::Kind::added;
         const auto found =
             std::find_if(m_keyboards.cbegin(), m_keyboards.cend(),
                          [&](const Keyboard& keyboard) { return keyboard.path == change->devicePath; });
-        if (found != m_keyboards.cend())
+        if (found != m_keyboards.cend()) {
+            // udev replays an add for a device that is still there (udevadm trigger): keep it as it is, or
+            // its held keys would be released early and the keyboard left ungrabbed. A path added again
+            // after its device went is a new device (a keyboard that came back).
+            if (isAdded && !hasHungUp(found->device->descriptor()))
+                continue;
             removeKeyboard(std::size_t(found - m_keyboards.cbegin()));
-        if (change->kind == KeyboardMonitor::Change::Kind::added) {
+        }
+        if (isAdded) {
             addKeyboard(change->devicePath);
             if (!m_keyboards.empty() && m_keyboards.back().path == change->devicePath)
                 grabIfIdle(m_keyboards.back());
@@ -304,18 +313,8 @@ bool EvdevHyperKeyEngine::drain(Keyboard& keyboard)
 
 void EvdevHyperKeyEngine::handleKey(Keyboard& keyboard, quint16 code, qint32 value)
 {
-    const bool wasDown = keyboard.down.test(code);
-    if (value == 1 && !wasDown) {
-        keyboard.down.set(code);
-        ++keyboard.keysDown;
-        ++m_physicalDown[code];
-        ++m_physicalDownCount;
-    } else if (value == 0 && wasDown) {
-        keyboard.down.reset(code);
-        --keyboard.keysDown;
-        --m_physicalDown[code];
-        --m_physicalDownCount;
-    }
+    if (value != 2)
+        keyboard.down.set(code, value == 1);
 
     // Until it is grabbed, the keyboard types for the session itself; the engine only waits for it to be
     // idle.
@@ -341,9 +340,17 @@ void EvdevHyperKeyEngine::handleKey(Keyboard& keyboard, quint16 code, qint32 val
 
 bool EvdevHyperKeyEngine::isEmergencyChord() const
 {
-    return m_physicalDownCount == int(emergencyChord.size()) &&
+    // Counted afresh from what each keyboard holds, so that keys already down when a keyboard was opened
+    // count like any other and the count cannot drift.
+    std::size_t keysDown = 0;
+    std::bitset<KEY_CNT> anyKeyboardDown;
+    for (const Keyboard& keyboard : m_keyboards) {
+        keysDown += keyboard.down.count();
+        anyKeyboardDown |= keyboard.down;
+    }
+    return keysDown == emergencyChord.size() &&
            std::all_of(emergencyChord.cbegin(), emergencyChord.cend(),
-                       [this](quint16 code) { return m_physicalDown[code] > 0; });
+                       [&](quint16 code) { return anyKeyboardDown.test(code); });
 }
 
 void EvdevHyperKeyEngine::releaseAndClose()
@@ -358,7 +365,5 @@ void EvdevHyperKeyEngine::releaseAndClose()
     m_virtualKeyboard.reset();
     m_virtualKeys.reset();
     m_monitor.reset();
-    m_physicalDown.fill(0);
-    m_physicalDownCount = 0;
     m_leds.reset();
 }

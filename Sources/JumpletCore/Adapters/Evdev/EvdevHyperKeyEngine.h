@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -45,7 +44,6 @@ private:
         QString path;
         bool isGrabbed = false;
         bool isGone = false;
-        int keysDown = 0;
         std::bitset<KEY_CNT> down;
     };
 
@@ -76,9 +74,6 @@ private:
     std::vector<Keyboard> m_keyboards;
     DispositionWriter m_writer;
     std::bitset<LED_CNT> m_leds;
-    // Per key, how many grabbed keyboards hold it down, and how many keys are down in all.
-    std::array<std::uint8_t, KEY_CNT> m_physicalDown{};
-    int m_physicalDownCount = 0;
 
     // From start to stop, so that no grab is ever held by a stopped process.
     std::optional<TerminalStopSignalsIgnored> m_stopSignalsIgnored;

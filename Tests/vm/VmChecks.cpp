@@ -1,0 +1,442 @@
+// The checks of the keyboard path on a real kernel, run inside the guest that Tests/vm/run.sh boots:
+// "physical" keyboards made with uinput type through the real jumplet, and what it types is read from its
+// virtual keyboard. Prints one line per check and a closing count; exits non-zero when a check failed.
+//
+//     jumplet_vm_checks plain|udev SCRATCH_FOLDER JUMPLET [JUMPLET_ARGUMENT...]
+#include "JumpletProcess.h"
+#include "KeyboardReader.h"
+#include "ScratchHome.h"
+#include "UinputKeyboard.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string virtualKeyboardName = "Jumplet virtual keyboard";
+constexpr unsigned short probeKey = KEY_F13;
+constexpr uid_t unprivilegedUser = 65534;
+
+void pause(std::chrono::milliseconds duration)
+{
+    std::this_thread::sleep_for(duration);
+}
+
+class Report {
+public:
+    bool check(const std::string& name, bool passed, const std::string& detail = {})
+    {
+        (passed ? m_passed : m_failed)++;
+        // What was seen is told only when it was wrong.
+        if (passed)
+            std::printf("ok     %s\n", name.c_str());
+        else
+            std::printf("FAILED %s%s%s\n", name.c_str(), detail.empty() ? "" : ": ", detail.c_str());
+        std::fflush(stdout);
+        return passed;
+    }
+    int finish()
+    {
+        std::printf("%d passed, %d failed\n", m_passed, m_failed);
+        return m_failed == 0 ? 0 : 1;
+    }
+
+private:
+    int m_passed = 0;
+    int m_failed = 0;
+};
+
+std::string describe(const std::vector<KeyboardReader::KeyEvent>& events)
+{
+    std::string text;
+    for (const auto& event : events)
+        text += std::to_string(event.code) + "=" + std::to_string(event.value) + " ";
+    return text.empty() ? "nothing" : text;
+}
+
+bool contains(const std::vector<KeyboardReader::KeyEvent>& events, unsigned short code, int value)
+{
+    return std::find(events.cbegin(), events.cend(), KeyboardReader::KeyEvent{code, value, {}}) !=
+           events.cend();
+}
+
+// Taps a key no binding uses until it comes out of the virtual keyboard: the keyboard is grabbed and typed
+// through Jumplet. Leaves the reader's log empty.
+bool forwards(UinputKeyboard& keyboard, KeyboardReader& reader, std::chrono::seconds limit = 60s)
+{
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        keyboard.tap(probeKey);
+        if (reader.waitFor([](KeyboardReader& r) { return contains(r.events(), probeKey, 0); }, 300ms)) {
+            reader.takeEvents();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Waits until the reader has seen nothing new for a while.
+std::vector<KeyboardReader::KeyEvent> settled(KeyboardReader& reader)
+{
+    std::size_t count = reader.eventCount();
+    for (;;) {
+        pause(400ms);
+        const std::size_t now = reader.eventCount();
+        if (now == count)
+            return reader.takeEvents();
+        count = now;
+    }
+}
+
+bool isDown(KeyboardReader& reader, std::initializer_list<unsigned short> codes)
+{
+    const std::bitset<KEY_CNT> down = reader.down();
+    return std::all_of(codes.begin(), codes.end(), [&](unsigned short code) { return down.test(code); });
+}
+
+struct Context {
+    std::string mode;
+    std::vector<std::string> command;
+    std::filesystem::path folder;
+    Report report;
+    std::unique_ptr<UinputKeyboard> keyboard;
+    KeyboardReader reader{virtualKeyboardName};
+    std::unique_ptr<ScratchHome> home;
+    int runs = 0;
+
+    bool isUdev() const { return mode == "udev"; }
+    // Each run gets a fresh home: the emergency exit turns the hyper key off in the preferences.
+    std::unique_ptr<JumpletProcess> start()
+    {
+        home = std::make_unique<ScratchHome>(folder / "home", 0);
+        return start(*home, 0);
+    }
+    std::unique_ptr<JumpletProcess> start(const ScratchHome& scratch, uid_t user)
+    {
+        const std::string log =
+            (folder / ("jumplet-" + mode + "-" + std::to_string(++runs) + ".log")).string();
+        return std::make_unique<JumpletProcess>(command, scratch, user, log);
+    }
+    // Started, its virtual keyboard there and the keyboard typing through it.
+    bool startedAndReady(std::unique_ptr<JumpletProcess>& jumplet, const std::string& what)
+    {
+        reader.waitFor([](KeyboardReader& r) { return !r.isPresent(); });
+        jumplet = start();
+        return report.check("jumplet takes the keyboard over (" + what + ")",
+                            reader.waitFor([](KeyboardReader& r) { return r.isPresent(); }, 90s) &&
+                                forwards(*keyboard, reader));
+    }
+    // The three keys alone stop the engine: the keyboard is let go and the virtual keyboard goes.
+    void emergencyChord(const std::string& startingState)
+    {
+        for (const unsigned short code : {KEY_BACKSPACE, KEY_ESC, KEY_ENTER})
+            keyboard->press(code);
+        const bool released = reader.waitFor([](KeyboardReader& r) { return !r.isPresent(); }, 15s);
+        report.check("the emergency chord lets the keyboard go, " + startingState,
+                     released && !isGrabbedByAnother(keyboard->eventPath()));
+        for (const unsigned short code : {KEY_BACKSPACE, KEY_ESC, KEY_ENTER})
+            keyboard->release(code);
+    }
+    void replugKeyboard() { keyboard = std::make_unique<UinputKeyboard>("Jumplet VM keyboard", 0xc31c); }
+};
+
+void checkTyping(Context& context)
+{
+    UinputKeyboard& keyboard = *context.keyboard;
+    keyboard.press(KEY_A);
+    pause(800ms);
+    keyboard.release(KEY_A);
+    for (const unsigned short code : {KEY_H, KEY_E, KEY_L, KEY_L, KEY_O})
+        keyboard.tap(code);
+    const auto events = settled(context.reader);
+    std::vector<KeyboardReader::KeyEvent> expected = {{KEY_A, 1, {}}};
+    std::size_t repeats = 0;
+    while (1 + repeats < events.size() && events[1 + repeats] == KeyboardReader::KeyEvent{KEY_A, 2, {}})
+        ++repeats;
+    expected.insert(expected.end(), repeats, {KEY_A, 2, {}});
+    expected.push_back({KEY_A, 0, {}});
+    for (const unsigned short code : {KEY_H, KEY_E, KEY_L, KEY_L, KEY_O}) {
+        expected.push_back({code, 1, {}});
+        expected.push_back({code, 0, {}});
+    }
+    context.report.check("typing with the kernel's repeats comes through unchanged",
+                         events == expected && repeats >= 3, describe(events));
+}
+
+void checkJump(Context& context)
+{
+    const ScratchHome& scratch = *context.home;
+    UinputKeyboard& keyboard = *context.keyboard;
+    const int jumpsBefore = scratch.jumps();
+    keyboard.press(KEY_CAPSLOCK);
+    keyboard.tap(KEY_J);
+    keyboard.release(KEY_CAPSLOCK);
+    const auto typed = settled(context.reader);
+    const auto deadline = Clock::now() + 20s;
+    while (Clock::now() < deadline &&
+           (!std::filesystem::exists(scratch.marker()) || scratch.jumps() <= jumpsBefore))
+        pause(100ms);
+    context.report.check(
+        "Caps Lock + J launches its application and types nothing",
+        std::filesystem::exists(scratch.marker()) && scratch.jumps() == jumpsBefore + 1 && typed.empty(),
+        "marker " + std::string(std::filesystem::exists(scratch.marker()) ? "written" : "missing") +
+            ", jumps " + std::to_string(jumpsBefore) + " -> " + std::to_string(scratch.jumps()) + ", typed " +
+            describe(typed));
+}
+
+void checkTapAndChords(Context& context)
+{
+    UinputKeyboard& keyboard = *context.keyboard;
+    KeyboardReader& reader = context.reader;
+    keyboard.tap(KEY_CAPSLOCK);
+    const auto tap = settled(reader);
+    context.report.check("a tap of Caps Lock types Escape",
+                         tap == std::vector<KeyboardReader::KeyEvent>{{KEY_ESC, 1, {}}, {KEY_ESC, 0, {}}},
+                         describe(tap));
+    // Past the double-tap interval, so the next Caps Lock starts afresh.
+    pause(1s);
+
+    keyboard.press(KEY_CAPSLOCK);
+    keyboard.press(KEY_K);
+    const bool chordDown = reader.waitFor([](KeyboardReader& r) {
+        return r.down() == std::bitset<KEY_CNT>()
+                               .set(KEY_LEFTCTRL)
+                               .set(KEY_LEFTALT)
+                               .set(KEY_LEFTSHIFT)
+                               .set(KEY_LEFTMETA)
+                               .set(KEY_K);
+    });
+    keyboard.release(KEY_K);
+    keyboard.release(KEY_CAPSLOCK);
+    auto events = settled(reader);
+    context.report.check("Caps Lock + an unbound key carries Ctrl, Alt, Shift and Super and releases them",
+                         chordDown && reader.down().none() && events.size() == 10, describe(events));
+    pause(1s);
+
+    // Shift held by the user: only the three missing modifiers are added, and Shift stays the user's.
+    keyboard.press(KEY_LEFTSHIFT);
+    keyboard.press(KEY_CAPSLOCK);
+    keyboard.press(KEY_K);
+    const bool withShift = reader.waitFor([](KeyboardReader& r) { return r.down().test(KEY_K); });
+    const std::bitset<KEY_CNT> whileHeld = reader.down();
+    keyboard.release(KEY_K);
+    keyboard.release(KEY_CAPSLOCK);
+    const bool shiftStays = reader.waitFor(
+        [](KeyboardReader& r) { return r.down() == std::bitset<KEY_CNT>().set(KEY_LEFTSHIFT); });
+    keyboard.release(KEY_LEFTSHIFT);
+    events = settled(reader);
+    const auto shiftPresses =
+        std::count(events.cbegin(), events.cend(), KeyboardReader::KeyEvent{KEY_LEFTSHIFT, 1, {}});
+    context.report.check("with Shift held, the chord adds only the missing modifiers",
+                         withShift && shiftStays && shiftPresses == 1 && reader.down().none() &&
+                             whileHeld == std::bitset<KEY_CNT>()
+                                              .set(KEY_LEFTCTRL)
+                                              .set(KEY_LEFTALT)
+                                              .set(KEY_LEFTSHIFT)
+                                              .set(KEY_LEFTMETA)
+                                              .set(KEY_K),
+                         describe(events));
+    pause(1s);
+}
+
+void checkDoubleTap(Context& context)
+{
+    UinputKeyboard& keyboard = *context.keyboard;
+    KeyboardReader& reader = context.reader;
+    keyboard.leds();
+    keyboard.tap(KEY_CAPSLOCK);
+    keyboard.tap(KEY_CAPSLOCK);
+    const bool toggled =
+        reader.waitFor([](KeyboardReader& r) { return contains(r.events(), KEY_CAPSLOCK, 0); });
+    // As the session does when Caps Lock turns on: light the virtual keyboard's LED.
+    reader.setLed(LED_CAPSL, true);
+    const auto deadline = Clock::now() + 10s;
+    while (Clock::now() < deadline && !keyboard.leds().test(LED_CAPSL))
+        pause(50ms);
+    const bool lit = keyboard.leds().test(LED_CAPSL);
+    reader.setLed(LED_CAPSL, false);
+    const auto events = settled(reader);
+    context.report.check("a double tap toggles Caps Lock", toggled, describe(events));
+    context.report.check("the Caps Lock LED reaches the physical keyboard", lit);
+    pause(1s);
+}
+
+void checkPointerKeyboard(Context& context, UinputKeyboard& withPointer)
+{
+    withPointer.tap(KEY_Z);
+    const auto events = settled(context.reader);
+    context.report.check("a keyboard that also moves a pointer is left alone",
+                         !isGrabbedByAnother(withPointer.eventPath()) && !contains(events, KEY_Z, 1),
+                         describe(events));
+}
+
+void checkHotplug(Context& context)
+{
+    KeyboardReader& reader = context.reader;
+    auto second = std::make_unique<UinputKeyboard>("Jumplet VM second keyboard", 0xc31d);
+    context.report.check("a keyboard plugged in is taken over", forwards(*second, reader));
+    second->press(KEY_CAPSLOCK);
+    second->press(KEY_K);
+    const bool chordDown = reader.waitFor([](KeyboardReader& r) { return isDown(r, {KEY_K, KEY_LEFTMETA}); });
+    second->unplug();
+    const bool released = reader.waitFor([](KeyboardReader& r) { return r.down().none(); });
+    context.report.check("unplugging a keyboard mid-chord releases the chord",
+                         chordDown && released && forwards(*context.keyboard, reader, 10s),
+                         describe(settled(reader)));
+}
+
+// udev replays an add for the keyboard while a key is held: nothing may change.
+void checkReAdd(Context& context)
+{
+    KeyboardReader& reader = context.reader;
+    UinputKeyboard& keyboard = *context.keyboard;
+    keyboard.press(KEY_A);
+    reader.waitFor([](KeyboardReader& r) { return r.down().test(KEY_A); });
+    const std::string trigger = "udevadm trigger --action=add " + keyboard.sysPath() + " && udevadm settle";
+    const bool triggered = std::system(trigger.c_str()) == 0;
+    pause(1500ms);
+    const bool stillDown = reader.down().test(KEY_A);
+    const bool stillGrabbed = isGrabbedByAnother(keyboard.eventPath());
+    keyboard.release(KEY_A);
+    auto events = settled(reader);
+    // The kernel repeats A while it is held.
+    std::erase(events, KeyboardReader::KeyEvent{KEY_A, 2, {}});
+    context.report.check("a udev re-add of a keyboard with a key held changes nothing",
+                         triggered && stillDown && stillGrabbed &&
+                             events == std::vector<KeyboardReader::KeyEvent>{{KEY_A, 1, {}}, {KEY_A, 0, {}}},
+                         describe(events));
+}
+
+void checkEndMidChord(Context& context, int signal, const std::string& how)
+{
+    std::unique_ptr<JumpletProcess> jumplet;
+    if (!context.startedAndReady(jumplet, "before " + how))
+        return;
+    UinputKeyboard& keyboard = *context.keyboard;
+    keyboard.press(KEY_CAPSLOCK);
+    keyboard.press(KEY_K);
+    const bool chordDown = context.reader.waitFor([](KeyboardReader& r) {
+        return isDown(r, {KEY_K, KEY_LEFTCTRL});
+    });
+    const bool ended = jumplet->end(signal);
+    const bool gone = context.reader.waitFor([](KeyboardReader& r) { return !r.isPresent(); });
+    // After SIGKILL the kernel releases what the destroyed virtual keyboard held; after SIGTERM Jumplet does.
+    const bool nothingDown = signal == SIGKILL || context.reader.down().none();
+    const bool grabbable = !isGrabbedByAnother(keyboard.eventPath());
+    keyboard.release(KEY_K);
+    keyboard.release(KEY_CAPSLOCK);
+    context.report.check(how + " mid-chord leaves nothing down and the keyboard free",
+                         chordDown && ended && gone && nothingDown && grabbable);
+    context.reader.takeEvents();
+}
+
+void checkAccessArriving(Context& context)
+{
+    const ScratchHome scratch(context.folder / "unprivileged", unprivilegedUser);
+    for (const std::string& path : {std::string("/dev/uinput"), context.keyboard->eventPath()})
+        ::chmod(path.c_str(), 0600);
+    auto jumplet = context.start(scratch, unprivilegedUser);
+    pause(5s);
+    const bool waitedWithout = !context.reader.isPresent();
+    for (const std::string& path : {std::string("/dev/uinput"), context.keyboard->eventPath()})
+        ::chmod(path.c_str(), 0666);
+    const bool pickedUp = context.reader.waitFor([](KeyboardReader& r) { return r.isPresent(); }, 60s) &&
+                          forwards(*context.keyboard, context.reader);
+    context.report.check("keyboard access granted while Jumplet runs is picked up",
+                         waitedWithout && pickedUp);
+    jumplet->end(SIGTERM);
+    context.reader.waitFor([](KeyboardReader& r) { return !r.isPresent(); });
+    context.reader.takeEvents();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s plain|udev SCRATCH_FOLDER JUMPLET [JUMPLET_ARGUMENT...]\n", argv[0]);
+        return 2;
+    }
+    Context context;
+    context.mode = argv[1];
+    context.folder = argv[2];
+    context.command.assign(argv + 3, argv + argc);
+    std::filesystem::create_directories(context.folder);
+    context.replugKeyboard();
+    if (!context.report.check("a uinput keyboard is made", context.keyboard->isValid()))
+        return context.report.finish();
+
+    // Without udev nothing tells Jumplet of a new device: the keyboard with a pointer is there from the
+    // start.
+    std::unique_ptr<UinputKeyboard> withPointer;
+    if (!context.isUdev()) {
+        withPointer = std::make_unique<UinputKeyboard>("Jumplet VM keyboard with touchpad", 0xc31e,
+                                                       UinputKeyboard::Kind::keyboardWithPointer);
+        checkAccessArriving(context);
+    }
+
+    std::unique_ptr<JumpletProcess> jumplet;
+    if (context.startedAndReady(jumplet, "nothing held")) {
+        checkTyping(context);
+        checkJump(context);
+        checkTapAndChords(context);
+        checkDoubleTap(context);
+        if (context.isUdev())
+            withPointer = std::make_unique<UinputKeyboard>("Jumplet VM keyboard with touchpad", 0xc31e,
+                                                           UinputKeyboard::Kind::keyboardWithPointer);
+        pause(1s);
+        checkPointerKeyboard(context, *withPointer);
+        if (context.isUdev()) {
+            checkHotplug(context);
+            checkReAdd(context);
+            context.emergencyChord("after a key held at a udev re-add");
+        } else {
+            context.emergencyChord("from nothing held");
+        }
+    }
+    jumplet.reset();
+
+    // Jumplet starting while a key is held takes the keyboard over once it is let go.
+    context.keyboard->press(KEY_A);
+    context.reader.waitFor([](KeyboardReader& r) { return !r.isPresent(); });
+    jumplet = context.start();
+    context.reader.waitFor([](KeyboardReader& r) { return r.isPresent(); }, 90s);
+    pause(1s);
+    context.keyboard->release(KEY_A);
+    if (context.report.check("jumplet takes over a keyboard once its held key is released",
+                             forwards(*context.keyboard, context.reader)))
+        context.emergencyChord("after a key held at take-over");
+    jumplet.reset();
+
+    if (context.isUdev() && context.startedAndReady(jumplet, "before the keyboard comes back")) {
+        // Suspend and resume, or a flaky cable: the keyboard goes with a key down and comes back with one
+        // down.
+        context.keyboard->press(KEY_A);
+        context.reader.waitFor([](KeyboardReader& r) { return r.down().test(KEY_A); });
+        context.keyboard->unplug();
+        context.replugKeyboard();
+        context.keyboard->press(KEY_A);
+        pause(1s);
+        context.keyboard->release(KEY_A);
+        if (context.report.check("a keyboard that came back is taken over again",
+                                 forwards(*context.keyboard, context.reader)))
+            context.emergencyChord("on a keyboard that came back with a key held");
+        jumplet.reset();
+    }
+
+    checkEndMidChord(context, SIGKILL, "kill -9");
+    checkEndMidChord(context, SIGTERM, "SIGTERM");
+    return context.report.finish();
+}
