@@ -35,13 +35,28 @@ namespace {
 const QUuid workID = QUuid(u"8D2F6A0C-1B7E-4C2A-9F3D-5E6B7A8C9D0E"_s);
 const BoundKey keyB{11, u"B"_s};
 
+// Another computer's version of S, and a file that claims B under a name that is not B's.
+const QByteArray& conflictingBytes()
+{
+    static const QByteArray bytes = JSONFile::encode(bindingOn(keyS, notes).toJson());
+    return bytes;
+}
+
+const QByteArray& claimingBytes()
+{
+    static const QByteArray bytes = JSONFile::encode(bindingOn(keyB, notes).toJson());
+    return bytes;
+}
+
 enum class Hostile {
     linkToAFileOutside,
     danglingLink,
     linkToAPipe,
     linkedProfileFolder,
     linkedBindingsFolder,
-    nonUtf8Name
+    nonUtf8Name,
+    conflictCopy,
+    mismatchedKeyCode
 };
 
 struct Entry {
@@ -180,6 +195,8 @@ void HostileFoldersTest::everyCommandStaysInside_data()
     QTest::newRow("a linked profile folder") << Hostile::linkedProfileFolder;
     QTest::newRow("a linked bindings folder") << Hostile::linkedBindingsFolder;
     QTest::newRow("a file whose name is not UTF-8") << Hostile::nonUtf8Name;
+    QTest::newRow("a conflict copy") << Hostile::conflictCopy;
+    QTest::newRow("a file claiming another key") << Hostile::mismatchedKeyCode;
 }
 
 void HostileFoldersTest::cleanup()
@@ -208,9 +225,10 @@ void HostileFoldersTest::plant(Hostile hostile)
     QVERIFY(ProfileJSONStore(local() + u"/profiles.json"_s)
                 .save(ProfilesFile{{Profile{Profile::defaultID(), u"Default"_s}, Profile{workID, u"Work"_s}},
                                    Profile::defaultID()}));
-    QVERIFY(KeyBindingFileStore(bindings).save({bindingOn(keyS, safari)}));
+    QCOMPARE(KeyBindingFileStore(bindings).save({bindingOn(keyS, safari)}),
+             KeyBindingStorePort::Outcome::saved);
     writeBytes(bindings + u"/readme.txt"_s, "the user's notes");
-    QVERIFY(KeyBindingFileStore(work).save({bindingOn(keyM, mail)}));
+    QCOMPARE(KeyBindingFileStore(work).save({bindingOn(keyM, mail)}), KeyBindingStorePort::Outcome::saved);
 
     const auto link = [](const QString& target, const QString& at) { QVERIFY(QFile::link(target, at)); };
     switch (hostile) {
@@ -244,6 +262,13 @@ void HostileFoldersTest::plant(Hostile hostile)
         std::fclose(file);
         break;
     }
+    // Neither is a binding: they stay as they are, whatever the commands write beside them.
+    case Hostile::conflictCopy:
+        writeBytes(bindings + u"/1.sync-conflict-20250301-093000-ABCDEFG.json"_s, conflictingBytes());
+        break;
+    case Hostile::mismatchedKeyCode:
+        writeBytes(bindings + u"/x.json"_s, claimingBytes());
+        break;
     }
 }
 
@@ -326,7 +351,8 @@ void HostileFoldersTest::everyCommandStaysInside()
     QVERIFY2(outsideAfter == outside, qPrintable(u"changed outside: "_s + changes(outside, outsideAfter)));
     const QMultiMap<QByteArray, QByteArray> after = contents(dataFolders);
     // The user's files inside are all still there, wherever a command set them aside.
-    for (const QByteArray& kept : {QByteArray("the user's notes"), QByteArray("not UTF-8")}) {
+    for (const QByteArray& kept :
+         {QByteArray("the user's notes"), QByteArray("not UTF-8"), conflictingBytes(), claimingBytes()}) {
         if (inside.contains("file", kept))
             QVERIFY2(after.contains("file", kept), kept.constData());
     }
