@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with the given preset (default: "default") and runs every test, once with an English
-# locale and once with the C locale, since sorting and case rules must hold in both. Under CI, warnings
+# locale and once with the C locale, since sorting and case rules must hold in both (the sanitized build
+# once, in English). Under CI, warnings
 # fail the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,4 +18,5 @@ warnings_as_errors=OFF
 cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors"
 cmake --build --preset "$preset"
 LANG=en_US.UTF-8 LC_ALL= ctest --preset "$preset"
-LANG=C LC_ALL=C ctest --preset "$preset"
+# The sanitizers look for memory faults, which do not depend on the locale: one run is enough.
+[ "$preset" = sanitize ] || LANG=C LC_ALL=C ctest --preset "$preset"

@@ -62,8 +62,15 @@ UinputVirtualKeyboard::~UinputVirtualKeyboard()
 
 void UinputVirtualKeyboard::write(quint16 code, qint32 value)
 {
-    libevdev_uinput_write_event(m_device, EV_KEY, code, value);
-    libevdev_uinput_write_event(m_device, EV_SYN, SYN_REPORT, 0);
+    // The key and its report in one system call: each call costs as much as the rest of the key path.
+    // The kernel stamps the time itself.
+    input_event events[2]{};
+    events[0].type = EV_KEY;
+    events[0].code = code;
+    events[0].value = value;
+    events[1].type = EV_SYN;
+    events[1].code = SYN_REPORT;
+    [[maybe_unused]] const ssize_t written = ::write(m_descriptor, events, sizeof events);
 }
 
 bool UinputVirtualKeyboard::readLed(quint16& led, bool& on)
