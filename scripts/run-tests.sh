@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with the given preset (default: "default") and runs every test, once with an English
 # locale and once with the C locale, since sorting and case rules must hold in both (the sanitized build
-# once, in English). Under CI, warnings
-# fail the build.
+# once, in English). Under CI, warnings fail the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
