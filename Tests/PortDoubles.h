@@ -185,6 +185,21 @@ public:
     QStringList arguments{QStringLiteral("jumplet")};
 };
 
+// Every adapter faked, for a model built over real stores as the program builds it.
+inline PlatformAdapters fakeAdapters()
+{
+    return PlatformAdapters{std::make_shared<FakeInstalledApps>(),
+                            std::make_unique<FakeActivator>(),
+                            std::make_unique<FakePermissions>(),
+                            std::make_unique<FakeLoginItem>(),
+                            std::make_unique<FakeRemapper>(),
+                            std::make_unique<FakeEventTap>(),
+                            std::make_shared<FakeSystemValues>(),
+                            std::make_shared<KeyLabel>(),
+                            {},
+                            {}};
+}
+
 class InMemoryJumpCountsStore : public JumpCountsStorePort {
 public:
     explicit InMemoryJumpCountsStore(std::shared_ptr<JumpCounts> counts, std::shared_ptr<int> saves)

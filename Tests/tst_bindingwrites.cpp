@@ -28,21 +28,6 @@ QByteArray fileOf(const KeyBinding& binding)
     return JSONFile::encode(binding.toJson());
 }
 
-void rewriteInPlace(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly));
-    QVERIFY(file.resize(0));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-void replaceByRename(const QString& path, const QByteArray& bytes)
-{
-    const QString temporary = path + u".tmp"_s;
-    writeBytes(temporary, bytes);
-    QVERIFY(QFile::rename(temporary, path) || (QFile::remove(path) && QFile::rename(temporary, path)));
-}
-
 // The store calls that touched a key: "save <folder> 1,45", "remove <folder> 45".
 QStringList callsOn(const QStringList& log, PhysicalKeyCode keyCode)
 {

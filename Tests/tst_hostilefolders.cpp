@@ -274,18 +274,8 @@ void HostileFoldersTest::plant(Hostile hostile)
 
 std::unique_ptr<AppModel> HostileFoldersTest::buildModel()
 {
-    PlatformAdapters adapters{std::make_shared<FakeInstalledApps>(),
-                              std::make_unique<FakeActivator>(),
-                              std::make_unique<FakePermissions>(),
-                              std::make_unique<FakeLoginItem>(),
-                              std::make_unique<FakeRemapper>(),
-                              std::make_unique<FakeEventTap>(),
-                              std::make_shared<FakeSystemValues>(),
-                              std::make_shared<KeyLabel>(),
-                              {},
-                              {}};
     auto defaults = std::make_shared<JSONFileUserDefaults>(local() + u"/preferences.json"_s);
-    auto model = AppModelFactory::make(std::move(adapters), defaults, {{u"JUMPLET_LOCAL_DIR"_s, local()}},
+    auto model = AppModelFactory::make(fakeAdapters(), defaults, {{u"JUMPLET_LOCAL_DIR"_s, local()}},
                                        Locations::folderName(), u"Default"_s);
     model->setFolderChooser([this] { return std::optional(shared()); });
     return model;

@@ -44,17 +44,7 @@ SetFsyncDelay fsyncDelaySwitch()
 // The model over real stores in one data folder, as the program builds it; activations are faked.
 std::unique_ptr<AppModel> fileModel(const QString& local)
 {
-    PlatformAdapters adapters{std::make_shared<FakeInstalledApps>(),
-                              std::make_unique<FakeActivator>(),
-                              std::make_unique<FakePermissions>(),
-                              std::make_unique<FakeLoginItem>(),
-                              std::make_unique<FakeRemapper>(),
-                              std::make_unique<FakeEventTap>(),
-                              std::make_shared<FakeSystemValues>(),
-                              std::make_shared<KeyLabel>(),
-                              {},
-                              {}};
-    return AppModelFactory::make(std::move(adapters), std::make_shared<InMemoryUserDefaults>(),
+    return AppModelFactory::make(fakeAdapters(), std::make_shared<InMemoryUserDefaults>(),
                                  {{u"JUMPLET_LOCAL_DIR"_s, local}}, Locations::folderName(), u"Default"_s);
 }
 

@@ -92,22 +92,6 @@ QList<QByteArray> contents(const QString& folder)
     return all;
 }
 
-void rewriteInPlace(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly));
-    QVERIFY(file.resize(0));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-void replaceByRename(const QString& path, const QByteArray& bytes)
-{
-    const QString temporary = path + u".tmp"_s;
-    writeBytes(temporary, bytes);
-    QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
-    QVERIFY(QFile::rename(temporary, path));
-}
-
 constexpr qint64 nfs = 0x6969;
 constexpr qint64 ext4 = 0xEF53;
 
