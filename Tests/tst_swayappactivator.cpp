@@ -132,7 +132,9 @@ Jump jump(const QString& socketPath, const QString& bundleIdentifier, bool allDe
     SwayAppActivatorAdapter adapter(
         socketPath,
         [](const QString& id) {
-            return identities.contains(id) ? std::optional(identities.value(id)) : std::nullopt;
+            return identities.contains(id)
+                       ? std::optional(WindowOwnership(identities.value(id), identities.values()))
+                       : std::nullopt;
         },
         [&result](const QString& id) {
             result.launched.append(id);
@@ -163,8 +165,8 @@ private slots:
 
         QTest::newRow("most recent window of a background application")
             << 30 << u"firefox"_s << false << Kind::activated << QByteArray("[con_id=12] focus");
-        QTest::newRow("window named after the program, not the entry")
-            << 30 << u"org.mozilla.firefox"_s << false << Kind::activated << QByteArray("[con_id=12] focus");
+        QTest::newRow("window an entry with a stronger match claims launches")
+            << 30 << u"org.mozilla.firefox"_s << false << Kind::launched << QByteArray();
         QTest::newRow("X window by StartupWMClass")
             << 12 << u"gimp"_s << false << Kind::activated << QByteArray("[con_id=40] focus");
         QTest::newRow("next window on the focused workspace")

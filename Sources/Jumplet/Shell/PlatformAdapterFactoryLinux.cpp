@@ -35,7 +35,7 @@ std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCata
                                                 const XdgLauncher& launcher)
 {
     const auto identify = [catalogue](const QString& bundleIdentifier) {
-        return catalogue->identity(bundleIdentifier);
+        return catalogue->windowOwnership(bundleIdentifier);
     };
     const auto launch = [launcher](const QString& bundleIdentifier) {
         return launcher.launch(bundleIdentifier);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ports/AppActivatorPort.h"
-#include "Xdg/AppIdentity.h"
+#include "Xdg/WindowOwnership.h"
 
 #include <QDBusConnection>
 #include <QObject>

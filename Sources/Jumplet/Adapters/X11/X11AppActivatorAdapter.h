@@ -2,7 +2,7 @@
 
 #include "Ports/AppActivatorPort.h"
 
-#include "Xdg/AppIdentity.h"
+#include "Xdg/WindowOwnership.h"
 
 #include <QObject>
 #include <QThreadPool>

@@ -1,7 +1,7 @@
 #include "X11WindowSwitcher.h"
 
 #include "X11ClientWindow.h"
-#include "Xdg/AppIdentity.h"
+#include "Xdg/WindowOwnership.h"
 
 #include <QList>
 
@@ -144,7 +144,7 @@ X11WindowSwitcher::~X11WindowSwitcher()
     disconnect();
 }
 
-std::optional<ActivationOutcome> X11WindowSwitcher::jump(const AppIdentity& identity, bool allDesktops,
+std::optional<ActivationOutcome> X11WindowSwitcher::jump(const WindowOwnership& ownership, bool allDesktops,
                                                          const QDeadlineTimer& deadline)
 {
     if (m_connection) {
@@ -168,7 +168,7 @@ std::optional<ActivationOutcome> X11WindowSwitcher::jump(const AppIdentity& iden
 
     QList<const X11ClientWindow*> own;
     for (const X11ClientWindow& window : desktop->windows) {
-        if (window.isNormal && window.belongsTo(identity))
+        if (window.isNormal && ownership.owns(window.traits()))
             own.append(&window);
     }
     if (own.isEmpty())

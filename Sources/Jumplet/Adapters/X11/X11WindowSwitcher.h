@@ -8,7 +8,7 @@
 
 #include <optional>
 
-struct AppIdentity;
+class WindowOwnership;
 struct X11ClientWindow;
 
 // Raises and cycles an application's windows through the window manager (EWMH), over a connection of its own
@@ -23,7 +23,7 @@ public:
 
     // Brings the application's most recent window forward, or, when one of its windows is active, its next
     // window by ascending id (on the current desktop unless allDesktops). Nothing when it has no window.
-    std::optional<ActivationOutcome> jump(const AppIdentity& identity, bool allDesktops,
+    std::optional<ActivationOutcome> jump(const WindowOwnership& ownership, bool allDesktops,
                                           const QDeadlineTimer& deadline);
 
 private:
