@@ -197,6 +197,24 @@ private slots:
         QCOMPARE(result.launched, kind == Kind::launched ? QStringList{dolphin.desktopId} : QStringList());
     }
 
+    // A press while KWin still runs the previous jump waits for it instead of being dropped.
+    void quickPressesAreNotLost()
+    {
+        FakeKWin kwin(connect());
+        kwin.answerKind = u"cycled"_s;
+        QTemporaryDir runtime;
+        QStringList launched;
+        auto adapter = makeAdapter(connect(), runtime.path(), launched);
+
+        QFuture<ActivationOutcome> first = adapter->activateOrCycle(dolphin.desktopId, false);
+        QFuture<ActivationOutcome> second = adapter->activateOrCycle(dolphin.desktopId, false);
+        QVERIFY(QTest::qWaitFor([&second] { return second.isFinished(); }, 10000));
+
+        QCOMPARE(first.result().kind, Kind::cycledToNextWindow);
+        QCOMPARE(second.result().kind, Kind::cycledToNextWindow);
+        QCOMPARE(kwin.requests.size(), 2);
+    }
+
     // KWin runs whatever the file says: it lies in a folder only the user can enter, and is written once.
     void scriptIsPrivateAndReused()
     {

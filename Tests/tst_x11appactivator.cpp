@@ -125,6 +125,12 @@ void TestX11AppActivator::cyclesByAscendingIdAndWraps()
     QCOMPARE(jump(u"alpha"_s), u"cycledToNextWindow"_s);
     QTRY_COMPARE(m_desktop->activeWindow(), second);
 
+    // Presses quicker than the window manager: each starts from where the previous one moved the focus.
+    QFuture<ActivationOutcome> quick = m_activator->activateOrCycle(u"alpha"_s, false);
+    QCOMPARE(jump(u"alpha"_s), u"cycledToNextWindow"_s);
+    QVERIFY(quick.isFinished());
+    QTRY_COMPARE(m_desktop->activeWindow(), first);
+
     // A single window has nothing to cycle to: it is brought forward again.
     QVERIFY(m_desktop->activate(only));
     m_activator.reset();

@@ -52,11 +52,14 @@ bool KWinAppActivatorAdapter::isKWinRunning(const QDBusConnection& bus)
 QFuture<ActivationOutcome> KWinAppActivatorAdapter::activateOrCycle(const QString& bundleIdentifier,
                                                                     bool allDesktops)
 {
+    return m_jumps.run([this, bundleIdentifier, allDesktops] { return jump(bundleIdentifier, allDesktops); });
+}
+
+QFuture<ActivationOutcome> KWinAppActivatorAdapter::jump(const QString& bundleIdentifier, bool allDesktops)
+{
     std::optional<WindowOwnership> ownership = m_identify(bundleIdentifier);
     if (!ownership)
         return ready(m_launch(bundleIdentifier));
-    if (m_jump)
-        return ready(ActivationOutcome::failed(u"the previous jump is still running"_s));
     if (const std::optional<QString> error = prepare())
         return ready(ActivationOutcome::failed(*error));
 

@@ -76,6 +76,11 @@ std::optional<QString> SwayAppActivatorAdapter::socketFromEnvironment()
 QFuture<ActivationOutcome> SwayAppActivatorAdapter::activateOrCycle(const QString& bundleIdentifier,
                                                                     bool allDesktops)
 {
+    return m_jumps.run([this, bundleIdentifier, allDesktops] { return jump(bundleIdentifier, allDesktops); });
+}
+
+QFuture<ActivationOutcome> SwayAppActivatorAdapter::jump(const QString& bundleIdentifier, bool allDesktops)
+{
     const std::optional<WindowOwnership> ownership = m_identify(bundleIdentifier);
     if (!ownership)
         return QtFuture::makeReadyFuture(m_launch(bundleIdentifier));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Ports/AppActivatorPort.h"
+#include "Xdg/JumpQueue.h"
 #include "Xdg/WindowOwnership.h"
 
 #include <QObject>
@@ -29,7 +30,10 @@ public:
     QFuture<ActivationOutcome> activateOrCycle(const QString& bundleIdentifier, bool allDesktops) override;
 
 private:
+    QFuture<ActivationOutcome> jump(const QString& bundleIdentifier, bool allDesktops);
+
     QString m_socketPath;
     Identify m_identify;
     Launch m_launch;
+    JumpQueue m_jumps;
 };

@@ -33,6 +33,11 @@ X11AppActivatorAdapter::~X11AppActivatorAdapter()
 QFuture<ActivationOutcome> X11AppActivatorAdapter::activateOrCycle(const QString& bundleIdentifier,
                                                                    bool allDesktops)
 {
+    return m_jumps.run([this, bundleIdentifier, allDesktops] { return jump(bundleIdentifier, allDesktops); });
+}
+
+QFuture<ActivationOutcome> X11AppActivatorAdapter::jump(const QString& bundleIdentifier, bool allDesktops)
+{
     // Without a desktop entry the identifier itself may still match a window's class.
     const WindowOwnership ownership =
         m_identify(bundleIdentifier).value_or(WindowOwnership(AppIdentity{bundleIdentifier, {}, {}}, {}));

@@ -27,6 +27,8 @@ namespace {
 
 constexpr char gtkApplicationIdName[] = "_GTK_APPLICATION_ID";
 constexpr std::uint32_t longestString = 1024; // in 32-bit units, as GetProperty counts
+// How long a jump waits for the window manager to show the focus where it asked.
+constexpr int focusSettleMilliseconds = 250;
 
 struct Choice {
     const X11ClientWindow* window = nullptr;
@@ -186,10 +188,25 @@ std::optional<ActivationOutcome> X11WindowSwitcher::jump(const WindowOwnership& 
                    : ActivationOutcome::failed(u"the window manager did not switch to desktop "_s +
                                                QString::number(*choice.window->desktop + 1));
     }
+    const xcb_window_t root = m_ewmh.screens[m_screen]->root;
+    const bool moves = choice.window->id != desktop->active;
+    const std::uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    if (moves)
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &watch);
     xcb_ewmh_request_change_active_window(&m_ewmh, m_screen, choice.window->id,
                                           XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, *time, desktop->active);
     if (xcb_flush(m_connection) <= 0)
         return unanswered();
+    if (moves) {
+        // The next jump reads the focus this one moved; a window manager that ignores the request costs
+        // this jump a short wait, not the deadline.
+        QDeadlineTimer settled(focusSettleMilliseconds);
+        propertyChange(root, m_ewmh._NET_ACTIVE_WINDOW,
+                       settled.deadline() < deadline.deadline() ? settled : deadline);
+        const std::uint32_t nothing = XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &nothing);
+        xcb_flush(m_connection);
+    }
     return choice.cycles ? ActivationOutcome::cycledToNextWindow() : ActivationOutcome::activated();
 }
 
