@@ -63,16 +63,6 @@ SwayAppActivatorAdapter::SwayAppActivatorAdapter(const QString& socketPath, Iden
 {
 }
 
-std::optional<QString> SwayAppActivatorAdapter::socketFromEnvironment()
-{
-    for (const char* name : {"SWAYSOCK", "I3SOCK"}) {
-        const QString path = qEnvironmentVariable(name);
-        if (!path.isEmpty())
-            return path;
-    }
-    return std::nullopt;
-}
-
 QFuture<ActivationOutcome> SwayAppActivatorAdapter::activateOrCycle(const QString& bundleIdentifier,
                                                                     bool allDesktops)
 {

@@ -24,9 +24,6 @@ public:
     SwayAppActivatorAdapter(const QString& socketPath, Identify identify, Launch launch,
                             QObject* parent = nullptr);
 
-    // The socket sway (SWAYSOCK) or i3 (I3SOCK) announces to the session; nothing in other sessions.
-    static std::optional<QString> socketFromEnvironment();
-
     QFuture<ActivationOutcome> activateOrCycle(const QString& bundleIdentifier, bool allDesktops) override;
 
 private:
