@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs and the English locale the tests run in, only when missing.
+# Installs the Debian packages the build needs and the English locale the tests run in, only when missing;
+# given a list file, the packages it names instead (the compositors the session tests start).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+list=${1:-$here/debian-packages.txt}
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -10,7 +12,7 @@ missing=()
 while read -r package; do
     [ -n "$package" ] || continue
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done < "$here/debian-packages.txt"
+done < "$list"
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
