@@ -98,7 +98,14 @@ expect "minimized: the window comes back active" "epsilonterm 1" where
 restart_jumplet '{"switchesWindowsViaScripting": {"bool": true}}'
 activate three
 expect "three active" "three" active_title
-jump X
-jump X
-expect "all desktops on: the cycle reaches the xterm on desktop 2" "xterm 2" where
+# Which window comes next depends on the stacking order: within three presses the cycle reaches desktop 2.
+reached=""
+for _ in 1 2 3; do
+    jump X
+    sleep 0.5
+    [ "$(where)" = "xterm 2" ] && { reached=yes; break; }
+done
+[ -n "$reached" ] || fail "all desktops on: the cycle never reached the xterm on desktop 2"
+echo "ok: all desktops on: the cycle reaches the xterm on desktop 2"
 echo "kwin: every case passed"
+bench kwin X "KWin script" kwin_script "workspace.activeClient = $(byTitle two); return 'done';"

@@ -66,7 +66,9 @@ start_bus() {
 start_jumplet() {
     local option=()
     "$sandbox/bin/jumplet" --help 2>/dev/null | grep -q -- --allow-root && option=(--allow-root)
-    QT_QPA_PLATFORM=offscreen "${as_user[@]}" "$sandbox/bin/jumplet" "${option[@]}" >>"$sandbox/jumplet.log" 2>&1 &
+    # Times in the log let the benchmark measure a jump inside Jumplet, from the request to the outcome.
+    QT_MESSAGE_PATTERN='%{time process} %{category}: %{message}' QT_QPA_PLATFORM=offscreen \
+        "${as_user[@]}" "$sandbox/bin/jumplet" "${option[@]}" >>"$sandbox/jumplet.log" 2>&1 &
     jumplet_pid=$!
     pids+=($jumplet_pid)
     # Asking before its socket is there would make the asking command the running instance.
@@ -104,4 +106,55 @@ expect() { # description expected command...
     echo "--- jumplet log:" >&2
     tail -20 "$sandbox/jumplet.log" >&2
     fail "$description: expected '$expected', saw '$seen'"
+}
+
+# With BENCH_JUMPS set: that many jumps to the key inside Jumplet, from the request's arrival to its outcome as
+# its log times them, beside the same number of runs of a reference command that focuses a window directly.
+bench() { # name key reference-description reference-command...
+    [ -n "${BENCH_JUMPS:-}" ] || return 0
+    local name=$1 key=$2 description=$3 start outcomes
+    shift 3
+    start=$(wc -l <"$sandbox/jumplet.log")
+    for _ in $(seq "$BENCH_JUMPS"); do
+        outcomes=$(grep -c "AppModel: " "$sandbox/jumplet.log" || true)
+        jump "$key"
+        for _ in $(seq 400); do
+            [ "$(grep -c "AppModel: " "$sandbox/jumplet.log" || true)" -gt "$outcomes" ] && break
+            sleep 0.005
+        done
+    done
+    : >"$sandbox/reference.times"
+    for _ in $(seq "$BENCH_JUMPS"); do
+        local before after
+        before=$(date +%s%N)
+        "$@" >/dev/null 2>&1
+        after=$(date +%s%N)
+        echo $(((after - before) / 1000)) >>"$sandbox/reference.times"
+    done
+    tail -n +"$((start + 1))" "$sandbox/jumplet.log" | python3 -c '
+import statistics, sys
+name, description, reference = sys.argv[1], sys.argv[2], sys.argv[3]
+def summary(values):
+    values = sorted(values)
+    return f"median {statistics.median(values):6.1f} ms  p90 {values[int(0.9 * (len(values) - 1))]:6.1f} ms  (n={len(values)})"
+jumps, asked = [], None
+for line in sys.stdin:
+    parts = line.strip().split(" ", 1)
+    if len(parts) < 2:
+        continue
+    try:
+        at = float(parts[0]) * 1000
+    except ValueError:
+        continue
+    if "command received: jump" in parts[1]:
+        asked = at
+    elif parts[1].startswith("AppModel: ") and asked is not None:
+        jumps.append(at - asked)
+        asked = None
+references = [int(value) / 1000 for value in open(reference)]
+if not jumps:
+    sys.exit(f"bench: {name}: no timed jump in the log")
+print(f"bench: {name:5} jump inside Jumplet      {summary(jumps)}")
+print(f"bench: {name:5} reference, {description:14}{summary(references)}")
+' "$name" "$description" "$sandbox/reference.times"
 }

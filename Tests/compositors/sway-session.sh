@@ -131,3 +131,4 @@ expect "first foot focused" "${feet[0]}" tree focused-id
 jump F
 expect "all desktops on: the next foot anywhere, on its workspace" "${feet[1]} 3" focus_and_workspace
 echo "sway: every case passed"
+bench sway F "swaymsg focus" "${as_user[@]}" swaymsg "[app_id=foot] focus"

@@ -88,3 +88,4 @@ expect "first xterm active" "${terms[0]}" active_id
 jump X
 expect "all desktops on: the next xterm anywhere, on its desktop" "XTerm 1" where
 echo "x11: every case passed"
+bench x11 X "xdotool" xdotool windowactivate --sync "$((terms[2]))"

@@ -200,9 +200,8 @@ std::optional<ActivationOutcome> X11WindowSwitcher::jump(const WindowOwnership& 
     if (moves) {
         // The next jump reads the focus this one moved; a window manager that ignores the request costs
         // this jump a short wait, not the deadline.
-        QDeadlineTimer settled(focusSettleMilliseconds);
-        propertyChange(root, m_ewmh._NET_ACTIVE_WINDOW,
-                       settled.deadline() < deadline.deadline() ? settled : deadline);
+        const QDeadlineTimer settled(focusSettleMilliseconds);
+        awaitActive(choice.window->id, settled.deadline() < deadline.deadline() ? settled : deadline);
         const std::uint32_t nothing = XCB_EVENT_MASK_NO_EVENT;
         xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &nothing);
         xcb_flush(m_connection);
@@ -269,6 +268,21 @@ bool X11WindowSwitcher::awaitReplies(const QDeadlineTimer& deadline)
             return true;
         }
         if (xcb_connection_has_error(m_connection) || !waitForInput(m_connection, deadline))
+            return false;
+    }
+}
+
+bool X11WindowSwitcher::awaitActive(xcb_window_t window, const QDeadlineTimer& deadline)
+{
+    // Window managers may pass the focus through none on the way, so one change is not enough.
+    for (;;) {
+        const xcb_get_property_cookie_t cookie = xcb_ewmh_get_active_window(&m_ewmh, m_screen);
+        if (!awaitReplies(deadline))
+            return false;
+        xcb_window_t active = XCB_NONE;
+        if (xcb_ewmh_get_active_window_reply(&m_ewmh, cookie, &active, nullptr) && active == window)
+            return true;
+        if (!propertyChange(m_ewmh.screens[m_screen]->root, m_ewmh._NET_ACTIVE_WINDOW, deadline))
             return false;
     }
 }

@@ -38,6 +38,9 @@ private:
                                                    const QDeadlineTimer& deadline);
     // A real server timestamp for the activation request, taken from a property change on our own window.
     std::optional<xcb_timestamp_t> serverTime(const QDeadlineTimer& deadline);
+    // Whether the window manager shows this window active by the deadline; the root's property changes must
+    // be selected.
+    bool awaitActive(xcb_window_t window, const QDeadlineTimer& deadline);
     bool switchDesktop(std::uint32_t desktop, xcb_timestamp_t time, const QDeadlineTimer& deadline);
     // The time of the next change of this property of this window; nothing at the deadline.
     std::optional<xcb_timestamp_t> propertyChange(xcb_window_t window, xcb_atom_t property,
