@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     const QStringList applications = {u"alpha"_s, u"beta"_s};
     X11AppActivatorAdapter activator(
         [](const QString& id) {
-            return std::optional(AppIdentity{id, {}, {}});
+            return std::optional(WindowOwnership(AppIdentity{id, {}, {}}, {}));
         },
         [](const QString&) { return ActivationOutcome::failed(u"not running"_s); });
 

@@ -18,7 +18,8 @@ using Kind = ActivationOutcome::Kind;
 
 namespace {
 
-const AppIdentity dolphin{u"org.kde.dolphin"_s, u"dolphin"_s, u"dolphin"_s};
+const AppIdentity dolphin{u"org.kde.dolphin"_s, {}, u"dolphin"_s};
+const QList<AppIdentity> installed = {dolphin, {u"org.kde.konsole"_s, {}, u"konsole"_s}};
 
 } // namespace
 
@@ -45,6 +46,9 @@ public:
     bool plasma5Paths = false;
     QString answerKind;
     QString answerReason;
+    // What the script describes: [resourceClass, resourceName, desktopFileName, pid] per window.
+    QString windows =
+        uR"([["konsole","konsole","org.kde.konsole",0],["dolphin","dolphin","org.kde.dolphin",0]])"_s;
     QStringList loadedPaths;
     QStringList scripts;
     QList<QStringList> requests;
@@ -87,7 +91,7 @@ private:
             return QDBusMessage::createMethodCall(match.captured(1), match.captured(2), match.captured(3),
                                                   method);
         };
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call(u"request"_s)), this);
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call(u"request"_s) << windows), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, call] {
             watcher->deleteLater();
             requests.append(watcher->reply().arguments().value(0).toStringList());
@@ -124,7 +128,10 @@ class TestKWinAppActivator : public QObject {
     {
         return std::make_unique<KWinAppActivatorAdapter>(
             bus, runtime,
-            [](const QString& id) { return id == dolphin.desktopId ? std::optional(dolphin) : std::nullopt; },
+            [](const QString& id) {
+                return id == dolphin.desktopId ? std::optional(WindowOwnership(dolphin, installed))
+                                               : std::nullopt;
+            },
             [&launched](const QString& id) {
                 launched.append(id);
                 return ActivationOutcome::launched();
@@ -186,9 +193,26 @@ private slots:
 
         QCOMPARE(result.outcome.kind, kind);
         QVERIFY2(result.outcome.reason.contains(failure), qPrintable(result.outcome.reason));
-        QCOMPARE(kwin.requests, (QList<QStringList>{{dolphin.desktopId, dolphin.startupWmClass,
-                                                     dolphin.executable, allDesktops ? u"1"_s : u"0"_s}}));
+        QCOMPARE(kwin.requests, (QList<QStringList>{{allDesktops ? u"1"_s : u"0"_s, u"1"_s}}));
         QCOMPARE(result.launched, kind == Kind::launched ? QStringList{dolphin.desktopId} : QStringList());
+    }
+
+    // A press while KWin still runs the previous jump waits for it instead of being dropped.
+    void quickPressesAreNotLost()
+    {
+        FakeKWin kwin(connect());
+        kwin.answerKind = u"cycled"_s;
+        QTemporaryDir runtime;
+        QStringList launched;
+        auto adapter = makeAdapter(connect(), runtime.path(), launched);
+
+        QFuture<ActivationOutcome> first = adapter->activateOrCycle(dolphin.desktopId, false);
+        QFuture<ActivationOutcome> second = adapter->activateOrCycle(dolphin.desktopId, false);
+        QVERIFY(QTest::qWaitFor([&second] { return second.isFinished(); }, 10000));
+
+        QCOMPARE(first.result().kind, Kind::cycledToNextWindow);
+        QCOMPARE(second.result().kind, Kind::cycledToNextWindow);
+        QCOMPARE(kwin.requests.size(), 2);
     }
 
     // KWin runs whatever the file says: it lies in a folder only the user can enter, and is written once.
@@ -215,6 +239,39 @@ private slots:
         QVERIFY(kwin.scripts.at(0).contains(u"desktopFileName"_s));
     }
 
+    // KWin's description of its windows comes from outside: the answer holds only valid positions.
+    void describedWindowsAreChecked_data()
+    {
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<QStringList>("reply");
+
+        const QStringList refused{u"the windows are not a JSON array"_s};
+        QTest::newRow("not JSON") << u"[["_s << refused;
+        QTest::newRow("an object") << uR"({"0":["dolphin"]})"_s << refused;
+        QTest::newRow("odd entries are nobody's")
+            << uR"([42,"dolphin",null,["dolphin"],[null,null,"org.kde.dolphin","x"]])"_s
+            << QStringList{u"0"_s, u"3"_s, u"4"_s};
+        QTest::newRow("a window claimed by a stronger entry")
+            << uR"([["org.kde.konsole","dolphin","",0]])"_s << QStringList{u"0"_s};
+    }
+
+    void describedWindowsAreChecked()
+    {
+        QFETCH(QString, windows);
+        QFETCH(QStringList, reply);
+
+        FakeKWin kwin(connect());
+        kwin.windows = windows;
+        kwin.answerKind = u"none"_s;
+        QTemporaryDir runtime;
+        QStringList launched;
+        auto adapter = makeAdapter(connect(), runtime.path(), launched);
+
+        jump(*adapter, launched);
+
+        QCOMPARE(kwin.requests, QList<QStringList>{reply});
+    }
+
     // Another program on the bus can neither read the pending jump nor answer in KWin's place.
     void onlyKWinReachesTheEndpoint()
     {
@@ -232,6 +289,8 @@ private slots:
                                                                u"jumplet.KWinActivator"_s, method);
             if (method == u"answer"_s)
                 call << u"activated"_s << QString();
+            else
+                call << kwin.windows;
             const QDBusPendingCall reply = intruder.asyncCall(call);
             QTRY_VERIFY(reply.isFinished());
             QCOMPARE(reply.error().name(), u"org.freedesktop.DBus.Error.AccessDenied"_s);

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
@@ -74,6 +75,8 @@ public:
     QByteArray treeFrame;
     QByteArray commandFrame = frame(runCommand, R"([{"success":true}])");
     QList<QByteArray> commands;
+    // Moves the focus as a "[con_id=N] focus" command asks, as sway does.
+    bool followsFocus = false;
 
     explicit FakeSway(const QString& path)
     {
@@ -98,8 +101,13 @@ private:
                 return;
             const QByteArray payload = buffer.mid(14, length);
             buffer.remove(0, 14 + length);
-            if (type == runCommand)
+            if (type == runCommand) {
                 commands.append(payload);
+                static const QRegularExpression focus(u"^\\[con_id=(\\d+)\\] focus$"_s);
+                const QRegularExpressionMatch match = focus.match(QString::fromUtf8(payload));
+                if (followsFocus && match.hasMatch())
+                    treeFrame = frame(getTree, recordedTree(match.captured(1).toLongLong()));
+            }
             const QByteArray reply = type == getTree ? treeFrame : commandFrame;
             if (reply.isEmpty())
                 socket->disconnectFromServer();
@@ -126,20 +134,27 @@ struct Jump {
     QStringList launched;
 };
 
-Jump jump(const QString& socketPath, const QString& bundleIdentifier, bool allDesktops)
+std::unique_ptr<SwayAppActivatorAdapter> makeAdapter(const QString& socketPath, QStringList& launched)
 {
-    Jump result;
-    SwayAppActivatorAdapter adapter(
+    return std::make_unique<SwayAppActivatorAdapter>(
         socketPath,
         [](const QString& id) {
-            return identities.contains(id) ? std::optional(identities.value(id)) : std::nullopt;
+            return identities.contains(id)
+                       ? std::optional(WindowOwnership(identities.value(id), identities.values()))
+                       : std::nullopt;
         },
-        [&result](const QString& id) {
-            result.launched.append(id);
+        [&launched](const QString& id) {
+            launched.append(id);
             return identities.contains(id) ? ActivationOutcome::launched()
                                            : ActivationOutcome::failed(u"app not found for "_s + id);
         });
-    QFuture<ActivationOutcome> future = adapter.activateOrCycle(bundleIdentifier, allDesktops);
+}
+
+Jump jump(const QString& socketPath, const QString& bundleIdentifier, bool allDesktops)
+{
+    Jump result;
+    auto adapter = makeAdapter(socketPath, result.launched);
+    QFuture<ActivationOutcome> future = adapter->activateOrCycle(bundleIdentifier, allDesktops);
     if (QTest::qWaitFor([&future] { return future.isFinished(); }, 5000))
         result.outcome = future.result();
     else
@@ -163,8 +178,8 @@ private slots:
 
         QTest::newRow("most recent window of a background application")
             << 30 << u"firefox"_s << false << Kind::activated << QByteArray("[con_id=12] focus");
-        QTest::newRow("window named after the program, not the entry")
-            << 30 << u"org.mozilla.firefox"_s << false << Kind::activated << QByteArray("[con_id=12] focus");
+        QTest::newRow("window an entry with a stronger match claims launches")
+            << 30 << u"org.mozilla.firefox"_s << false << Kind::launched << QByteArray();
         QTest::newRow("X window by StartupWMClass")
             << 12 << u"gimp"_s << false << Kind::activated << QByteArray("[con_id=40] focus");
         QTest::newRow("next window on the focused workspace")
@@ -240,6 +255,47 @@ private slots:
         QCOMPARE(result.outcome.kind, Kind::failed);
         QVERIFY2(result.outcome.reason.contains(reason), qPrintable(result.outcome.reason));
         QVERIFY(result.launched.isEmpty());
+    }
+
+    // Presses that come faster than sway answers: each reads the tree after the previous one moved the focus,
+    // and of those still waiting only the newest runs.
+    void quickPressesEachMoveOneStep_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QList<QByteArray>>("commands");
+        QTest::addColumn<QList<bool>>("cancelled");
+
+        QTest::newRow("two presses") << 2 << QList<QByteArray>{"[con_id=12] focus", "[con_id=15] focus"}
+                                     << QList<bool>{false, false};
+        QTest::newRow("three presses, the second replaced")
+            << 3 << QList<QByteArray>{"[con_id=12] focus", "[con_id=15] focus"}
+            << QList<bool>{false, true, false};
+    }
+
+    void quickPressesEachMoveOneStep()
+    {
+        QFETCH(int, presses);
+        QFETCH(QList<QByteArray>, commands);
+        QFETCH(QList<bool>, cancelled);
+
+        QTemporaryDir dir;
+        FakeSway sway(dir.filePath(u"sway-ipc.sock"_s));
+        sway.treeFrame = frame(getTree, recordedTree(10));
+        sway.followsFocus = true;
+        QStringList launched;
+        auto adapter = makeAdapter(sway.path(), launched);
+
+        QList<QFuture<ActivationOutcome>> futures;
+        for (int press = 0; press < presses; ++press)
+            futures.append(adapter->activateOrCycle(u"firefox"_s, false));
+        QVERIFY(QTest::qWaitFor([&futures] { return futures.last().isFinished(); }, 5000));
+
+        QCOMPARE(sway.commands, commands);
+        for (qsizetype index = 0; index < futures.size(); ++index) {
+            QCOMPARE(futures.at(index).isCanceled(), cancelled.at(index));
+            if (!cancelled.at(index))
+                QCOMPARE(futures.at(index).result().kind, Kind::cycledToNextWindow);
+        }
     }
 
     void noWindowManagerFails()

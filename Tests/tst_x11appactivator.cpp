@@ -20,12 +20,14 @@ private slots:
     void restoresAMinimisedWindow();
     void matchesWindowsLikeDesktopShells_data();
     void matchesWindowsLikeDesktopShells();
+    void programsSharedByEntries_data();
+    void programsSharedByEntries();
     void failsWithoutAnXServer();
     void givesUpOnAServerThatDoesNotAnswer();
 
 private:
     xcb_window_t open(const QByteArray& instanceName, std::optional<std::uint32_t> desktop = {});
-    X11AppActivatorAdapter& activator(const AppIdentity& identity);
+    X11AppActivatorAdapter& activator(const AppIdentity& identity, const QList<AppIdentity>& installed = {});
     // The outcome's case, with the reason of a failure.
     QString jump(const QString& bundleIdentifier, bool allDesktops = false);
 
@@ -65,12 +67,13 @@ xcb_window_t TestX11AppActivator::open(const QByteArray& instanceName, std::opti
     return id;
 }
 
-X11AppActivatorAdapter& TestX11AppActivator::activator(const AppIdentity& identity)
+X11AppActivatorAdapter& TestX11AppActivator::activator(const AppIdentity& identity,
+                                                       const QList<AppIdentity>& installed)
 {
     m_activator = std::make_unique<X11AppActivatorAdapter>(
-        [identity](const QString& bundleIdentifier) -> std::optional<AppIdentity> {
+        [identity, installed](const QString& bundleIdentifier) -> std::optional<WindowOwnership> {
             if (bundleIdentifier == identity.desktopId)
-                return identity;
+                return WindowOwnership(identity, installed);
             return std::nullopt;
         },
         [this](const QString& bundleIdentifier) {
@@ -121,6 +124,12 @@ void TestX11AppActivator::cyclesByAscendingIdAndWraps()
     QTRY_COMPARE(m_desktop->activeWindow(), first);
     QCOMPARE(jump(u"alpha"_s), u"cycledToNextWindow"_s);
     QTRY_COMPARE(m_desktop->activeWindow(), second);
+
+    // Presses quicker than the window manager: each starts from where the previous one moved the focus.
+    QFuture<ActivationOutcome> quick = m_activator->activateOrCycle(u"alpha"_s, false);
+    QCOMPARE(jump(u"alpha"_s), u"cycledToNextWindow"_s);
+    QVERIFY(quick.isFinished());
+    QTRY_COMPARE(m_desktop->activeWindow(), first);
 
     // A single window has nothing to cycle to: it is brought forward again.
     QVERIFY(m_desktop->activate(only));
@@ -242,6 +251,42 @@ void TestX11AppActivator::matchesWindowsLikeDesktopShells()
     }
     sleeper.kill();
     sleeper.waitForFinished();
+}
+
+void TestX11AppActivator::programsSharedByEntries_data()
+{
+    QTest::addColumn<QByteArray>("runningClass"); // of the one xterm window open
+    QTest::addColumn<int>("jumpTo");              // the position of the entry in the list below
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("plain entry, profile running: launched") << "EpsilonTerm"_ba << 0 << u"launched"_s;
+    QTest::newRow("profile, plain xterm running: launched") << "XTerm"_ba << 1 << u"launched"_s;
+    QTest::newRow("profile, another profile running: launched") << "EpsilonTerm"_ba << 2 << u"launched"_s;
+    QTest::newRow("profile running") << "DeltaTerm"_ba << 2 << u"activated"_s;
+    QTest::newRow("plain xterm running") << "XTerm"_ba << 0 << u"activated"_s;
+}
+
+// Three entries run xterm, two of them under a class of their own: each takes only its own windows.
+void TestX11AppActivator::programsSharedByEntries()
+{
+    QFETCH(QByteArray, runningClass);
+    QFETCH(int, jumpTo);
+    QFETCH(QString, outcome);
+
+    const QList<AppIdentity> terminals = {{u"xterm"_s, {}, u"xterm"_s},
+                                          {u"epsilon-term"_s, u"EpsilonTerm"_s, u"xterm"_s},
+                                          {u"delta-term"_s, u"DeltaTerm"_s, u"xterm"_s}};
+    const xcb_window_t running = m_desktop->open(X11TestDesktop::Window{"xterm", runningClass, {}, {}, {}});
+    m_windows.append(running);
+    QVERIFY(m_desktop->activate(open("elsewhere")));
+
+    activator(terminals.at(jumpTo), terminals);
+    const QString desktopId = terminals.at(jumpTo).desktopId;
+    QCOMPARE(jump(desktopId), outcome);
+    if (outcome == u"activated"_s)
+        QTRY_COMPARE(m_desktop->activeWindow(), running);
+    else
+        QCOMPARE(m_launched, QStringList{desktopId});
 }
 
 void TestX11AppActivator::failsWithoutAnXServer()

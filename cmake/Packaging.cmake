@@ -57,5 +57,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${JUMPLET_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # Asking for keyboard access goes through pkexec; the X server's keyboard options are read with setxkbmap.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec | policykit-1, x11-xkb-utils")
+# Without Qt's Wayland plugin Jumplet still runs on a Wayland desktop, through Xwayland, so it is recommended.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec | policykit-1, x11-xkb-utils, qt6-wayland")
 include(CPack)

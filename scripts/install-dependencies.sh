@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs and the English locale the tests run in, only when missing.
-# Another list of packages may be given instead, such as Tests/vm/debian-packages.txt for the VM test.
+# Another list of packages may be given instead: Tests/vm/debian-packages.txt for the VM test,
+# scripts/compositor-packages.txt for the compositors the session tests start.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 packages=${1:-$here/debian-packages.txt}

@@ -3,6 +3,7 @@
 
 #include "Desktop/DesktopSystemValues.h"
 #include "Desktop/SessionKeyboardOptions.h"
+#include "Desktop/WindowSwitchingChoice.h"
 #include "Evdev/EvdevCapsLockRemapper.h"
 #include "Evdev/EvdevHyperKeyEngine.h"
 #include "Evdev/EvdevKeyCodes.h"
@@ -35,28 +36,35 @@ std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCata
                                                 const XdgLauncher& launcher)
 {
     const auto identify = [catalogue](const QString& bundleIdentifier) {
-        return catalogue->identity(bundleIdentifier);
+        return catalogue->windowOwnership(bundleIdentifier);
     };
     const auto launch = [launcher](const QString& bundleIdentifier) {
         return launcher.launch(bundleIdentifier);
     };
 
-    if (const std::optional<QString> socket = SwayAppActivatorAdapter::socketFromEnvironment()) {
-        qCInfo(lcPlatformAdapters, "switching windows through the sway or i3 IPC socket");
-        return std::make_unique<SwayAppActivatorAdapter>(*socket, identify, launch);
-    }
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (KWinAppActivatorAdapter::isKWinRunning(bus)) {
-        qCInfo(lcPlatformAdapters, "switching windows through KWin scripting");
+    const WindowSwitchingChoice choice = WindowSwitchingChoice::forSession(
+        QProcessEnvironment::systemEnvironment(), KWinAppActivatorAdapter::isKWinRunning(bus));
+    switch (choice.mechanism) {
+    case WindowSwitchingChoice::Mechanism::swayIpc:
+        qCInfo(lcPlatformAdapters, "switching windows through the sway or i3 IPC socket (%s)",
+               qUtf8Printable(choice.because));
+        return std::make_unique<SwayAppActivatorAdapter>(choice.socketPath, identify, launch);
+    case WindowSwitchingChoice::Mechanism::kwinScripting:
+        qCInfo(lcPlatformAdapters, "switching windows through KWin scripting (%s)",
+               qUtf8Printable(choice.because));
         return std::make_unique<KWinAppActivatorAdapter>(
             bus, QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), identify, launch);
-    }
-    if (qEnvironmentVariableIsSet("DISPLAY") && qEnvironmentVariable("XDG_SESSION_TYPE") == u"x11") {
-        qCInfo(lcPlatformAdapters, "switching windows through the X server (EWMH)");
+    case WindowSwitchingChoice::Mechanism::ewmh:
+        qCInfo(lcPlatformAdapters, "switching windows through the X server, EWMH (%s)",
+               qUtf8Printable(choice.because));
         return std::make_unique<X11AppActivatorAdapter>(identify, launch);
+    case WindowSwitchingChoice::Mechanism::launchOnly:
+        break;
     }
     qCInfo(lcPlatformAdapters,
-           "this desktop lets no program raise another's windows: jumps launch the entry");
+           "this desktop lets no program raise another's windows, jumps launch the entry (%s)",
+           qUtf8Printable(choice.because));
     return std::make_unique<LaunchOnlyAppActivator>(launcher);
 }
 

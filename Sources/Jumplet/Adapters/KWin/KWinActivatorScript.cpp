@@ -11,9 +11,6 @@ const QString script = uR"((function () {
     function answer(kind, reason) {
         callDBus(service, path, iface, "answer", kind, reason);
     }
-    function same(name, wanted) {
-        return !!name && !!wanted && String(name).toLowerCase() === String(wanted).toLowerCase();
-    }
     function onCurrentDesktop(window) {
         if (window.onAllDesktops)
             return true;
@@ -29,24 +26,17 @@ const QString script = uR"((function () {
             array.push(list[index]);
         return array;
     }
-    function jump(request) {
-        const desktopId = request[0], wmClass = request[1], program = request[2];
-        const allDesktops = request[3] === "1";
-        const windows = toArray(workspace.windowList ? workspace.windowList() : workspace.clientList());
-        const own = windows.filter(function (window) {
-            if (!window.normalWindow)
-                return false;
-            if (same(window.desktopFileName, desktopId))
-                return true;
-            return [window.resourceClass, window.resourceName].some(function (name) {
-                return same(name, wmClass) || same(name, desktopId) || same(name, program);
-            });
-        });
+    function jump(normal, reply) {
+        const allDesktops = reply[0] === "1";
+        const own = toArray(reply).slice(1).map(function (index) { return normal[Number(index)]; })
+            .filter(function (window) { return window !== undefined; });
         if (own.length === 0)
             return answer("none", "");
         own.sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
         const active = workspace.activeWindow !== undefined ? workspace.activeWindow : workspace.activeClient;
-        let chosen = own[own.length - 1], kind = "activated";
+        // The first jump takes the topmost window on this desktop, else the topmost anywhere.
+        const here = own.filter(onCurrentDesktop);
+        let chosen = here.length > 0 ? here[here.length - 1] : own[own.length - 1], kind = "activated";
         if (own.indexOf(active) >= 0) {
             const others = own.filter(function (window) {
                 return window !== active && (allDesktops || onCurrentDesktop(window));
@@ -60,9 +50,20 @@ const QString script = uR"((function () {
             workspace.activeClient = chosen;
         answer(kind, "");
     }
-    callDBus(service, path, iface, "request", function (request) {
+    let normal, described;
+    try {
+        normal = toArray(workspace.windowList ? workspace.windowList() : workspace.clientList())
+            .filter(function (window) { return window.normalWindow; });
+        described = JSON.stringify(normal.map(function (window) {
+            return [String(window.resourceClass || ""), String(window.resourceName || ""),
+                    String(window.desktopFileName || ""), Number(window.pid) || 0];
+        }));
+    } catch (error) {
+        return answer("failed", String(error));
+    }
+    callDBus(service, path, iface, "request", described, function (reply) {
         try {
-            jump(request);
+            jump(normal, reply);
         } catch (error) {
             answer("failed", String(error));
         }

@@ -53,19 +53,21 @@ bool KWinAppActivatorAdapter::isKWinRunning(const QDBusConnection& bus)
 QFuture<ActivationOutcome> KWinAppActivatorAdapter::activateOrCycle(const QString& bundleIdentifier,
                                                                     bool allDesktops)
 {
-    const std::optional<AppIdentity> identity = m_identify(bundleIdentifier);
-    if (!identity)
+    return m_jumps.run([this, bundleIdentifier, allDesktops] { return jump(bundleIdentifier, allDesktops); });
+}
+
+QFuture<ActivationOutcome> KWinAppActivatorAdapter::jump(const QString& bundleIdentifier, bool allDesktops)
+{
+    std::optional<WindowOwnership> ownership = m_identify(bundleIdentifier);
+    if (!ownership)
         return ready(m_launch(bundleIdentifier));
-    if (m_jump)
-        return ready(ActivationOutcome::failed(u"the previous jump is still running"_s));
     if (const std::optional<QString> error = prepare())
         return ready(ActivationOutcome::failed(*error));
 
     m_jump = Jump{++m_serial, bundleIdentifier, std::make_shared<QPromise<ActivationOutcome>>()};
     m_jump->promise->start();
     QFuture<ActivationOutcome> future = m_jump->promise->future();
-    m_endpoint->setPendingRequest(QStringList{identity->desktopId, identity->startupWmClass,
-                                              identity->executable, allDesktops ? u"1"_s : u"0"_s});
+    m_endpoint->setPendingRequest(KWinScriptEndpoint::Request{std::move(*ownership), allDesktops});
     m_timeout.start();
     // A script left loaded by an earlier Jumplet would make KWin refuse to load ours under the same name.
     callKWin(u"/Scripting"_s, scriptingInterface, u"unloadScript"_s, {pluginName},

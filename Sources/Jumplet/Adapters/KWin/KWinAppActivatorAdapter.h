@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Ports/AppActivatorPort.h"
-#include "Xdg/AppIdentity.h"
+#include "Xdg/JumpQueue.h"
+#include "Xdg/WindowOwnership.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -46,6 +47,7 @@ private:
         std::shared_ptr<QPromise<ActivationOutcome>> promise;
     };
 
+    QFuture<ActivationOutcome> jump(const QString& bundleIdentifier, bool allDesktops);
     std::optional<QString> prepare();
     std::optional<QString> writeScript();
     void callKWin(const QString& path, const QString& interface, const QString& method,
@@ -65,4 +67,5 @@ private:
     std::optional<Jump> m_jump;
     quint64 m_serial = 0;
     QTimer m_timeout;
+    JumpQueue m_jumps;
 };

@@ -1,6 +1,8 @@
 #include "KWinScriptEndpoint.h"
 
 #include <QDBusConnectionInterface>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +19,7 @@ bool KWinScriptEndpoint::isFromKWin()
     return false;
 }
 
-QStringList KWinScriptEndpoint::request()
+QStringList KWinScriptEndpoint::request(const QString& windows)
 {
     if (!isFromKWin())
         return {};
@@ -25,7 +27,24 @@ QStringList KWinScriptEndpoint::request()
         sendErrorReply(QDBusError::Failed, u"no jump is pending"_s);
         return {};
     }
-    return *m_request;
+    const QJsonDocument document = QJsonDocument::fromJson(windows.toUtf8());
+    if (!document.isArray()) {
+        sendErrorReply(QDBusError::InvalidArgs, u"the windows are not a JSON array"_s);
+        return {};
+    }
+    QStringList answer{m_request->allDesktops ? u"1"_s : u"0"_s};
+    const QJsonArray list = document.array();
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        const QJsonArray window = list.at(index).toArray();
+        const WindowTraits traits{window.at(2).toString(),
+                                  window.at(0).toString(),
+                                  window.at(1).toString(),
+                                  {},
+                                  WindowTraits::programsOf(window.at(3).toInteger())};
+        if (m_request->ownership.owns(traits))
+            answer.append(QString::number(index));
+    }
+    return answer;
 }
 
 void KWinScriptEndpoint::answer(const QString& kind, const QString& reason)

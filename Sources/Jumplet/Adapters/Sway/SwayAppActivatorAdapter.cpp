@@ -32,7 +32,7 @@ std::optional<QString> commandError(const QByteArray& reply)
     return std::nullopt;
 }
 
-Exchange exchange(const QString& socketPath, const AppIdentity& identity, bool allDesktops)
+Exchange exchange(const QString& socketPath, const WindowOwnership& ownership, bool allDesktops)
 {
     I3IpcClient client(socketPath, QDeadlineTimer(SwayAppActivatorAdapter::timeoutMs));
     const std::optional<QByteArray> treeReply = client.request(I3IpcClient::MessageType::getTree, {});
@@ -41,7 +41,7 @@ Exchange exchange(const QString& socketPath, const AppIdentity& identity, bool a
     const std::optional<SwayWindowTree> tree = SwayWindowTree::parse(*treeReply);
     if (!tree)
         return ActivationOutcome::failed(u"the window manager's layout tree is malformed"_s);
-    const std::optional<SwayWindowTree::Choice> choice = tree->windowToFocus(identity, allDesktops);
+    const std::optional<SwayWindowTree::Choice> choice = tree->windowToFocus(ownership, allDesktops);
     if (!choice)
         return std::nullopt;
 
@@ -63,26 +63,21 @@ SwayAppActivatorAdapter::SwayAppActivatorAdapter(const QString& socketPath, Iden
 {
 }
 
-std::optional<QString> SwayAppActivatorAdapter::socketFromEnvironment()
-{
-    for (const char* name : {"SWAYSOCK", "I3SOCK"}) {
-        const QString path = qEnvironmentVariable(name);
-        if (!path.isEmpty())
-            return path;
-    }
-    return std::nullopt;
-}
-
 QFuture<ActivationOutcome> SwayAppActivatorAdapter::activateOrCycle(const QString& bundleIdentifier,
                                                                     bool allDesktops)
 {
-    const std::optional<AppIdentity> identity = m_identify(bundleIdentifier);
-    if (!identity)
+    return m_jumps.run([this, bundleIdentifier, allDesktops] { return jump(bundleIdentifier, allDesktops); });
+}
+
+QFuture<ActivationOutcome> SwayAppActivatorAdapter::jump(const QString& bundleIdentifier, bool allDesktops)
+{
+    const std::optional<WindowOwnership> ownership = m_identify(bundleIdentifier);
+    if (!ownership)
         return QtFuture::makeReadyFuture(m_launch(bundleIdentifier));
 
     // The continuation's context is the application object, which outlives any adapter: a context that is
     // gone before the future finishes would abort the process.
-    return QtConcurrent::run(exchange, m_socketPath, *identity, allDesktops)
+    return QtConcurrent::run(exchange, m_socketPath, *ownership, allDesktops)
         .then(QCoreApplication::instance(), [launch = m_launch, bundleIdentifier](const Exchange& outcome) {
             return outcome ? *outcome : launch(bundleIdentifier);
         });

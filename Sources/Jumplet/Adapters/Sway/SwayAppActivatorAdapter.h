@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Ports/AppActivatorPort.h"
-#include "Xdg/AppIdentity.h"
+#include "Xdg/JumpQueue.h"
+#include "Xdg/WindowOwnership.h"
 
 #include <QObject>
 
@@ -23,13 +24,13 @@ public:
     SwayAppActivatorAdapter(const QString& socketPath, Identify identify, Launch launch,
                             QObject* parent = nullptr);
 
-    // The socket sway (SWAYSOCK) or i3 (I3SOCK) announces to the session; nothing in other sessions.
-    static std::optional<QString> socketFromEnvironment();
-
     QFuture<ActivationOutcome> activateOrCycle(const QString& bundleIdentifier, bool allDesktops) override;
 
 private:
+    QFuture<ActivationOutcome> jump(const QString& bundleIdentifier, bool allDesktops);
+
     QString m_socketPath;
     Identify m_identify;
     Launch m_launch;
+    JumpQueue m_jumps;
 };

@@ -35,24 +35,25 @@ QList<QJsonObject> childrenByFocus(const QJsonObject& node)
     return children;
 }
 
-void collect(const QJsonObject& node, const QString& workspace, QList<SwayWindowTree::Window>& windows)
+// Visits children in focus order, so the first workspace reached is the focused output's visible one.
+void collect(const QJsonObject& node, const QString& workspace, QList<SwayWindowTree::Window>& windows,
+             QString& currentWorkspace)
 {
-    const QString nodeWorkspace =
-        node.value("type"_L1).toString() == "workspace"_L1 ? node.value("name"_L1).toString() : workspace;
+    QString nodeWorkspace = workspace;
+    if (node.value("type"_L1).toString() == "workspace"_L1) {
+        nodeWorkspace = node.value("name"_L1).toString();
+        if (currentWorkspace.isEmpty() && !nodeWorkspace.startsWith("__i3"_L1))
+            currentWorkspace = nodeWorkspace;
+    }
     if (isWindow(node)) {
         const QJsonObject properties = node.value("window_properties"_L1).toObject();
         windows.append({node.value("id"_L1).toInteger(), node.value("app_id"_L1).toString(),
                         properties.value("class"_L1).toString(), properties.value("instance"_L1).toString(),
-                        nodeWorkspace, node.value("focused"_L1).toBool()});
+                        node.value("pid"_L1).toInteger(), nodeWorkspace, node.value("focused"_L1).toBool()});
         return;
     }
     for (const QJsonObject& child : childrenByFocus(node))
-        collect(child, nodeWorkspace, windows);
-}
-
-bool sameName(const QString& name, const QString& wanted)
-{
-    return !name.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0;
+        collect(child, nodeWorkspace, windows, currentWorkspace);
 }
 
 } // namespace
@@ -63,33 +64,29 @@ std::optional<SwayWindowTree> SwayWindowTree::parse(const QByteArray& json)
     if (!document.isObject())
         return std::nullopt;
     SwayWindowTree tree;
-    collect(document.object(), {}, tree.m_windows);
+    collect(document.object(), {}, tree.m_windows, tree.m_currentWorkspace);
     return tree;
 }
 
-bool SwayWindowTree::belongsTo(const Window& window, const AppIdentity& identity)
-{
-    // Wayland clients name themselves by app_id, X clients by WM_CLASS; either usually equals the entry's
-    // StartupWMClass, its desktop-file ID or its program's name.
-    for (const QString& name : {window.appId, window.windowClass, window.instance})
-        for (const QString& wanted : {identity.startupWmClass, identity.desktopId, identity.executable})
-            if (sameName(name, wanted))
-                return true;
-    return false;
-}
-
-std::optional<SwayWindowTree::Choice> SwayWindowTree::windowToFocus(const AppIdentity& identity,
+std::optional<SwayWindowTree::Choice> SwayWindowTree::windowToFocus(const WindowOwnership& ownership,
                                                                     bool allDesktops) const
 {
     QList<Window> own;
-    std::copy_if(m_windows.cbegin(), m_windows.cend(), std::back_inserter(own),
-                 [&identity](const Window& window) { return belongsTo(window, identity); });
+    std::copy_if(
+        m_windows.cbegin(), m_windows.cend(), std::back_inserter(own), [&ownership](const Window& window) {
+            return ownership.owns(WindowTraits{
+                window.appId, window.windowClass, window.instance, {}, WindowTraits::programsOf(window.pid)});
+        });
     if (own.isEmpty())
         return std::nullopt;
     const auto focused =
         std::find_if(own.cbegin(), own.cend(), [](const Window& window) { return window.isFocused; });
-    if (focused == own.cend())
-        return Choice{own.first().id, false};
+    if (focused == own.cend()) {
+        const auto here = std::find_if(own.cbegin(), own.cend(), [this](const Window& window) {
+            return window.workspace == m_currentWorkspace;
+        });
+        return Choice{here != own.cend() ? here->id : own.first().id, false};
+    }
 
     QList<qint64> ids;
     for (const Window& window : own)

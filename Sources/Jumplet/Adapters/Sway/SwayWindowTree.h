@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Xdg/AppIdentity.h"
+#include "Xdg/WindowOwnership.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,6 +16,7 @@ public:
         QString appId;       // Wayland clients
         QString windowClass; // X clients
         QString instance;
+        qint64 pid = 0;
         QString workspace;
         bool isFocused = false;
     };
@@ -29,13 +30,14 @@ public:
     static std::optional<SwayWindowTree> parse(const QByteArray& json);
 
     // The window to focus: the next one of the application by ascending id after the focused one, wrapping,
-    // on the focused window's workspace unless allDesktops; else the application's most recent window.
-    // Nothing when the application has no window.
-    std::optional<Choice> windowToFocus(const AppIdentity& identity, bool allDesktops) const;
+    // on the focused window's workspace unless allDesktops; else the application's most recently focused
+    // window on the current workspace, else its most recently focused one anywhere. Nothing when the
+    // application has no window.
+    std::optional<Choice> windowToFocus(const WindowOwnership& ownership, bool allDesktops) const;
 
 private:
-    static bool belongsTo(const Window& window, const AppIdentity& identity);
-
     // Most recently focused first, as each container's focus stack orders its children.
     QList<Window> m_windows;
+    // The focused output's visible workspace.
+    QString m_currentWorkspace;
 };

@@ -33,13 +33,19 @@ X11AppActivatorAdapter::~X11AppActivatorAdapter()
 QFuture<ActivationOutcome> X11AppActivatorAdapter::activateOrCycle(const QString& bundleIdentifier,
                                                                    bool allDesktops)
 {
+    return m_jumps.run([this, bundleIdentifier, allDesktops] { return jump(bundleIdentifier, allDesktops); });
+}
+
+QFuture<ActivationOutcome> X11AppActivatorAdapter::jump(const QString& bundleIdentifier, bool allDesktops)
+{
     // Without a desktop entry the identifier itself may still match a window's class.
-    const AppIdentity identity = m_identify(bundleIdentifier).value_or(AppIdentity{bundleIdentifier, {}, {}});
+    const WindowOwnership ownership =
+        m_identify(bundleIdentifier).value_or(WindowOwnership(AppIdentity{bundleIdentifier, {}, {}}, {}));
     const QDeadlineTimer deadline(jumpTimeoutMilliseconds);
     X11WindowSwitcher* switcher = m_switcher.get();
     return QtConcurrent::run(&m_xThread,
-                             [switcher, identity, allDesktops, deadline] {
-                                 return switcher->jump(identity, allDesktops, deadline);
+                             [switcher, ownership, allDesktops, deadline] {
+                                 return switcher->jump(ownership, allDesktops, deadline);
                              })
         // The application object, which outlives any adapter, is the context: a continuation whose context
         // is gone before its future finishes would abort the process.

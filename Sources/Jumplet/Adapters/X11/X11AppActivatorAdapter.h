@@ -2,7 +2,8 @@
 
 #include "Ports/AppActivatorPort.h"
 
-#include "Xdg/AppIdentity.h"
+#include "Xdg/JumpQueue.h"
+#include "Xdg/WindowOwnership.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -29,9 +30,12 @@ public:
     QFuture<ActivationOutcome> activateOrCycle(const QString& bundleIdentifier, bool allDesktops) override;
 
 private:
+    QFuture<ActivationOutcome> jump(const QString& bundleIdentifier, bool allDesktops);
+
     Identify m_identify;
     Launch m_launch;
     std::unique_ptr<X11WindowSwitcher> m_switcher;
+    JumpQueue m_jumps;
     // One thread, so jumps reach the switcher one after the other; declared last so that it is destroyed,
     // waiting for a running jump, before the switcher.
     QThreadPool m_xThread;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-struct AppIdentity;
+struct WindowTraits;
 
 // What the window manager and the client say about one managed window, enough to tell whose it is.
 struct X11ClientWindow {
@@ -23,10 +23,8 @@ struct X11ClientWindow {
     // An ordinary or dialog window, not a dock, panel, menu or desktop background.
     bool isNormal = true;
 
-    // Matched the way desktop shells match windows to desktop entries: WM_CLASS against StartupWMClass, then
-    // against the desktop-file ID (or its last dot-separated part) ignoring case, then the GTK application
-    // ID, then the program the window's process runs.
-    bool belongsTo(const AppIdentity& identity) const;
+    // What tells whose window it is; reads the process's program names when there is a pid.
+    WindowTraits traits() const;
 
     bool isOnDesktop(std::uint32_t current) const
     {

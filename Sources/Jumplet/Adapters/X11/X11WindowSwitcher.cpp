@@ -1,7 +1,7 @@
 #include "X11WindowSwitcher.h"
 
 #include "X11ClientWindow.h"
-#include "Xdg/AppIdentity.h"
+#include "Xdg/WindowOwnership.h"
 
 #include <QList>
 
@@ -27,6 +27,8 @@ namespace {
 
 constexpr char gtkApplicationIdName[] = "_GTK_APPLICATION_ID";
 constexpr std::uint32_t longestString = 1024; // in 32-bit units, as GetProperty counts
+// How long a jump waits for the window manager to show the focus where it asked.
+constexpr int focusSettleMilliseconds = 250;
 
 struct Choice {
     const X11ClientWindow* window = nullptr;
@@ -144,7 +146,7 @@ X11WindowSwitcher::~X11WindowSwitcher()
     disconnect();
 }
 
-std::optional<ActivationOutcome> X11WindowSwitcher::jump(const AppIdentity& identity, bool allDesktops,
+std::optional<ActivationOutcome> X11WindowSwitcher::jump(const WindowOwnership& ownership, bool allDesktops,
                                                          const QDeadlineTimer& deadline)
 {
     if (m_connection) {
@@ -168,7 +170,7 @@ std::optional<ActivationOutcome> X11WindowSwitcher::jump(const AppIdentity& iden
 
     QList<const X11ClientWindow*> own;
     for (const X11ClientWindow& window : desktop->windows) {
-        if (window.isNormal && window.belongsTo(identity))
+        if (window.isNormal && ownership.owns(window.traits()))
             own.append(&window);
     }
     if (own.isEmpty())
@@ -186,10 +188,24 @@ std::optional<ActivationOutcome> X11WindowSwitcher::jump(const AppIdentity& iden
                    : ActivationOutcome::failed(u"the window manager did not switch to desktop "_s +
                                                QString::number(*choice.window->desktop + 1));
     }
+    const xcb_window_t root = m_ewmh.screens[m_screen]->root;
+    const bool moves = choice.window->id != desktop->active;
+    const std::uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    if (moves)
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &watch);
     xcb_ewmh_request_change_active_window(&m_ewmh, m_screen, choice.window->id,
                                           XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, *time, desktop->active);
     if (xcb_flush(m_connection) <= 0)
         return unanswered();
+    if (moves) {
+        // The next jump reads the focus this one moved; a window manager that ignores the request costs
+        // this jump a short wait, not the deadline.
+        const QDeadlineTimer settled(focusSettleMilliseconds);
+        awaitActive(choice.window->id, settled.deadline() < deadline.deadline() ? settled : deadline);
+        const std::uint32_t nothing = XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &nothing);
+        xcb_flush(m_connection);
+    }
     return choice.cycles ? ActivationOutcome::cycledToNextWindow() : ActivationOutcome::activated();
 }
 
@@ -252,6 +268,21 @@ bool X11WindowSwitcher::awaitReplies(const QDeadlineTimer& deadline)
             return true;
         }
         if (xcb_connection_has_error(m_connection) || !waitForInput(m_connection, deadline))
+            return false;
+    }
+}
+
+bool X11WindowSwitcher::awaitActive(xcb_window_t window, const QDeadlineTimer& deadline)
+{
+    // Window managers may pass the focus through none on the way, so one change is not enough.
+    for (;;) {
+        const xcb_get_property_cookie_t cookie = xcb_ewmh_get_active_window(&m_ewmh, m_screen);
+        if (!awaitReplies(deadline))
+            return false;
+        xcb_window_t active = XCB_NONE;
+        if (xcb_ewmh_get_active_window_reply(&m_ewmh, cookie, &active, nullptr) && active == window)
+            return true;
+        if (!propertyChange(m_ewmh.screens[m_screen]->root, m_ewmh._NET_ACTIVE_WINDOW, deadline))
             return false;
     }
 }

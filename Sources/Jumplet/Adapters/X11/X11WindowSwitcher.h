@@ -8,7 +8,7 @@
 
 #include <optional>
 
-struct AppIdentity;
+class WindowOwnership;
 struct X11ClientWindow;
 
 // Raises and cycles an application's windows through the window manager (EWMH), over a connection of its own
@@ -23,7 +23,7 @@ public:
 
     // Brings the application's most recent window forward, or, when one of its windows is active, its next
     // window by ascending id (on the current desktop unless allDesktops). Nothing when it has no window.
-    std::optional<ActivationOutcome> jump(const AppIdentity& identity, bool allDesktops,
+    std::optional<ActivationOutcome> jump(const WindowOwnership& ownership, bool allDesktops,
                                           const QDeadlineTimer& deadline);
 
 private:
@@ -38,6 +38,9 @@ private:
                                                    const QDeadlineTimer& deadline);
     // A real server timestamp for the activation request, taken from a property change on our own window.
     std::optional<xcb_timestamp_t> serverTime(const QDeadlineTimer& deadline);
+    // Whether the window manager shows this window active by the deadline; the root's property changes must
+    // be selected.
+    bool awaitActive(xcb_window_t window, const QDeadlineTimer& deadline);
     bool switchDesktop(std::uint32_t desktop, xcb_timestamp_t time, const QDeadlineTimer& deadline);
     // The time of the next change of this property of this window; nothing at the deadline.
     std::optional<xcb_timestamp_t> propertyChange(xcb_window_t window, xcb_atom_t property,

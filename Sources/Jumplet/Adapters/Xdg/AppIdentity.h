@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 // What tells an installed application's windows apart from the others', taken from its desktop entry.
 struct AppIdentity {
@@ -17,8 +16,5 @@ struct AppIdentity {
     QString executable;
 };
 
-// What every window switcher is given by the catalogue: the identity of an application's windows, nothing
-// for an identifier no desktop entry has.
-using IdentifyApp = std::function<std::optional<AppIdentity>(const QString& bundleIdentifier)>;
 // Starts the application when it has no window; called on the main thread, answers launched or failed.
 using LaunchApp = std::function<ActivationOutcome(const QString& bundleIdentifier)>;

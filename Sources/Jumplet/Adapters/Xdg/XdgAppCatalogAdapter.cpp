@@ -73,6 +73,7 @@ void XdgAppCatalogAdapter::refresh()
 {
     m_hasScanned = true;
     m_appsByBundleIdentifier.clear();
+    m_identities.clear();
     QSet<QString> seenIds;
     QList<AppInfo> found;
     for (const QString& folder : m_environment.applicationFolders())
@@ -103,6 +104,7 @@ void XdgAppCatalogAdapter::scanFolder(const QString& folder, QSet<QString>& seen
             continue;
         const AppInfo app{id, application->name(localeKeys), path};
         m_appsByBundleIdentifier.insert(id, app);
+        m_identities.append(application->identity());
         found.append(app);
     }
 }
@@ -111,6 +113,14 @@ std::optional<AppIdentity> XdgAppCatalogAdapter::identity(const QString& bundleI
 {
     const std::optional<XdgApplication> application = XdgApplication::find(m_environment, bundleIdentifier);
     return application ? std::optional(application->identity()) : std::nullopt;
+}
+
+std::optional<WindowOwnership> XdgAppCatalogAdapter::windowOwnership(const QString& bundleIdentifier)
+{
+    if (!m_hasScanned)
+        refresh();
+    const std::optional<AppIdentity> application = identity(bundleIdentifier);
+    return application ? std::optional(WindowOwnership(*application, m_identities)) : std::nullopt;
 }
 
 QIcon XdgAppCatalogAdapter::icon(const QString& bundleIdentifier) const

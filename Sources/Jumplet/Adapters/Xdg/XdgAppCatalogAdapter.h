@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppIdentity.h"
+#include "WindowOwnership.h"
 #include "XdgEnvironment.h"
 
 #include "Ports/InstalledAppsPort.h"
@@ -22,6 +23,9 @@ public:
 
     // Read from the entry each time, so it is callable from any thread.
     std::optional<AppIdentity> identity(const QString& bundleIdentifier) const;
+    // Which windows are the application's, weighed against every listed entry as the last scan found them;
+    // scans first if none has run. Main thread only.
+    std::optional<WindowOwnership> windowOwnership(const QString& bundleIdentifier);
     // The entry's Icon from the icon theme or its file; the theme's generic application icon, or a drawn one,
     // when there is none. Needs a QGuiApplication.
     QIcon icon(const QString& bundleIdentifier) const;
@@ -32,5 +36,6 @@ private:
     XdgEnvironment m_environment;
     QHash<QString, AppInfo> m_appsByBundleIdentifier;
     QList<AppInfo> m_sortedApps;
+    QList<AppIdentity> m_identities;
     bool m_hasScanned = false;
 };
