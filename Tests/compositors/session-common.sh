@@ -85,7 +85,8 @@ restart_jumplet() { # preferences-json
     kill "$jumplet_pid"
     wait "$jumplet_pid" 2>/dev/null || true
     echo "$1" >"$sandbox/local/preferences.json"
-    chown 65534:65534 "$sandbox/local/preferences.json" 2>/dev/null || true
+    # Jumplet reads only its own user's files.
+    chown --reference="$sandbox/local" "$sandbox/local/preferences.json"
     start_jumplet
 }
 
