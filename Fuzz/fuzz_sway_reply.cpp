@@ -73,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<SwayWindowTree> tree = SwayWindowTree::parse(*reply);
     if (!tree)
         return 0;
+    const AppIdentity firefox{u"firefox"_s, {}, u"firefox"_s};
+    const AppIdentity gimp{u"org.gimp.GIMP"_s, u"Gimp-2.10"_s, u"gimp"_s};
     for (const bool allDesktops : {false, true}) {
-        tree->windowToFocus({u"firefox"_s, {}, u"firefox"_s}, allDesktops);
-        tree->windowToFocus({u"org.gimp.GIMP"_s, u"Gimp-2.10"_s, u"gimp"_s}, allDesktops);
+        tree->windowToFocus(WindowOwnership(firefox, {firefox, gimp}), allDesktops);
+        tree->windowToFocus(WindowOwnership(gimp, {firefox, gimp}), allDesktops);
     }
     return 0;
 }
