@@ -21,9 +21,8 @@ if [ "$JUMPLET_MODE" = udev ]; then
     udevadm settle --timeout=60
 fi
 
-arguments=()
-# Jumplet may refuse to run as root unless told; in this guest root is the only user with the devices.
-QT_QPA_PLATFORM=offscreen "$jumplet" --help 2>/dev/null | grep -q -- --allow-root && arguments+=(--allow-root)
+# Jumplet refuses to run as root unless told; in this guest root is the only user with the devices.
+arguments=(--allow-root)
 "$build/Tests/vm/jumplet_vm_checks" "$JUMPLET_MODE" /tmp/vm "$jumplet" "${arguments[@]}" \
     >"$results/checks-$JUMPLET_MODE.txt" 2>&1
 echo $? >"$results/status-$JUMPLET_MODE"
