@@ -72,16 +72,19 @@ kwin_script "workspace.clientList().forEach(function (c) { if (c.resourceClass =
 expect "only the titled plain xterms" "3" kwin_script "return workspace.clientList().filter(function (c) { return c.resourceClass == 'xterm'; }).length;"
 for title in one two three; do activate "$title"; done
 expect "three active" "three" active_title
+outcomes=$(grep -c "AppModel: xterm:" "$sandbox/jumplet.log" || true)
 jump X &
 first_press=$!
 jump X
 wait "$first_press"
-# A known fault, still open: now and then the second of two quick jumps waits out its limit ("KWin did not
-# answer in time", 1 run in 4 here; perhaps KWin 5.27 handing a new script the id of one still being
-# unloaded). Until it is fixed the case says what it saw without failing the session.
-if ! (expect "two quick presses cycle two steps" "two" active_title); then
-    echo "KNOWN FAULT: two quick presses on KWin moved one step"
-fi
+# `--jump` returns before the outcome. Reading the active window loads a KWin script of the test's own, and
+# KWin 5.27 numbers a new script by how many are loaded: loaded while Jumplet's second jump reloads its
+# script, the two can get the same number and Jumplet's never runs. So wait for both outcomes first.
+for _ in $(seq 50); do
+    [ "$(grep -c "AppModel: xterm:" "$sandbox/jumplet.log" || true)" -ge $((outcomes + 2)) ] && break
+    sleep 0.1
+done
+expect "two quick presses cycle two steps" "two" active_title
 
 # Desktops: "one" on desktop 2, "two" on desktop 1.
 kwin_script "workspace.desktops = 2; $(byTitle one).desktop = 2; return 'moved';" >/dev/null
