@@ -29,13 +29,15 @@ class FakeScript : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.kde.kwin.Script")
 
 public:
+    QString name;
     std::function<void()> play;
 
 public slots:
     void run() { play(); }
 };
 
-// KWin's scripting interface as far as the adapter uses it: records each script it is asked to load and,
+// KWin's scripting interface as far as the adapter uses it: numbers a script by how many are loaded and
+// exports it under that number unless the number is taken, records each script it is asked to load and,
 // when the script runs, fetches the request from the script's endpoint and gives the prepared answer.
 class FakeKWin : public QObject {
     Q_OBJECT
@@ -52,6 +54,8 @@ public:
     QStringList loadedPaths;
     QStringList scripts;
     QList<QStringList> requests;
+    QList<FakeScript*> live;
+    int foreignRuns = 0;
 
     explicit FakeKWin(const QDBusConnection& connection) : bus(connection)
     {
@@ -59,29 +63,58 @@ public:
         bus.registerService(u"org.kde.KWin"_s);
     }
 
+    // Another program's script, loaded under the next number.
+    void loadForeignScript(const QString& name)
+    {
+        add(name, [this] { ++foreignRuns; });
+    }
+
+    QStringList liveNames() const
+    {
+        QStringList names;
+        for (const FakeScript* script : live)
+            names.append(script->name);
+        return names;
+    }
+
 public slots:
     int loadScript(const QString& path, const QString& plugin)
     {
-        if (isLoaded)
-            return -1;
-        isLoaded = true;
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || plugin.isEmpty())
+        if (liveNames().contains(plugin) || !file.open(QIODevice::ReadOnly) || plugin.isEmpty())
             return -1;
         loadedPaths.append(path);
         scripts.append(QString::fromUtf8(file.readAll()));
-        const int id = int(scripts.size());
+        return add(plugin, [this, text = scripts.last()] { play(text); });
+    }
+
+    // Like KWin, the script goes only once the event loop deletes it.
+    bool unloadScript(const QString& plugin)
+    {
+        for (FakeScript* script : std::as_const(live)) {
+            if (script->name == plugin) {
+                script->deleteLater();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    int add(const QString& name, std::function<void()> play)
+    {
+        const int id = int(live.size());
         auto* script = new FakeScript;
         script->setParent(this);
-        script->play = [this, text = scripts.last()] { play(text); };
+        script->name = name;
+        script->play = std::move(play);
+        connect(script, &QObject::destroyed, this, [this, script] { live.removeAll(script); });
+        live.append(script);
         bus.registerObject(plasma5Paths ? u"/%1"_s.arg(id) : u"/Scripting/Script%1"_s.arg(id), script,
                            QDBusConnection::ExportAllSlots);
         return id;
     }
 
-    bool unloadScript(const QString&) { return std::exchange(isLoaded, false); }
-
-private:
     void play(const QString& script)
     {
         static const QRegularExpression endpoint(
@@ -99,8 +132,6 @@ private:
                 bus.asyncCall(call(u"answer"_s) << answerKind << answerReason);
         });
     }
-
-    bool isLoaded = false;
 };
 
 class TestKWinAppActivator : public QObject {
@@ -230,6 +261,7 @@ private slots:
         QCOMPARE(jump(*adapter, launched).outcome.kind, Kind::activated);
 
         QCOMPARE(kwin.loadedPaths.size(), 2);
+        QTRY_VERIFY(kwin.live.isEmpty());
         QCOMPARE(kwin.loadedPaths.at(1), written.filePath());
         QCOMPARE(QFileInfo(written.filePath()).lastModified(), writtenAt);
         QVERIFY(written.filePath().startsWith(runtime.path()));
@@ -298,6 +330,52 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 10000);
         QCOMPARE(future.result().kind, Kind::failed);
         QVERIFY(future.result().reason.contains(u"did not answer"_s));
+    }
+
+    // KWin numbers a new script by how many are loaded: after a script below another one went, the next
+    // number is taken, and running the object there would run the other program's script instead of ours.
+    void takenNumbersAreSkipped_data()
+    {
+        QTest::addColumn<int>("foreignLoaded");
+        QTest::addColumn<int>("foreignUnloaded");
+        QTest::addColumn<bool>("plasma5Paths");
+        QTest::addColumn<Kind>("kind");
+
+        QTest::newRow("one taken number") << 2 << 1 << false << Kind::activated;
+        QTest::newRow("one taken number, Plasma 5 paths") << 2 << 1 << true << Kind::activated;
+        QTest::newRow("three taken numbers") << 6 << 3 << false << Kind::activated;
+        QTest::newRow("more taken numbers than attempts")
+            << 2 * KWinScriptLoader::attempts << KWinScriptLoader::attempts << false << Kind::failed;
+    }
+
+    void takenNumbersAreSkipped()
+    {
+        QFETCH(int, foreignLoaded);
+        QFETCH(int, foreignUnloaded);
+        QFETCH(bool, plasma5Paths);
+        QFETCH(Kind, kind);
+
+        FakeKWin kwin(connect());
+        kwin.plasma5Paths = plasma5Paths;
+        kwin.answerKind = u"activated"_s;
+        for (int index = 0; index < foreignLoaded; ++index)
+            kwin.loadForeignScript(u"foreign-%1"_s.arg(index));
+        for (int index = 0; index < foreignUnloaded; ++index)
+            kwin.unloadScript(u"foreign-%1"_s.arg(index));
+        QTRY_COMPARE(kwin.live.size(), foreignLoaded - foreignUnloaded);
+        const QStringList foreign = kwin.liveNames();
+        QTemporaryDir runtime;
+        QStringList launched;
+        auto adapter = makeAdapter(connect(), runtime.path(), launched);
+
+        const Jump result = jump(*adapter, launched);
+
+        QCOMPARE(result.outcome.kind, kind);
+        if (kind == Kind::failed)
+            QVERIFY2(result.outcome.reason.contains(u"number of another script"_s),
+                     qPrintable(result.outcome.reason));
+        QCOMPARE(kwin.foreignRuns, 0);
+        QTRY_COMPARE(kwin.liveNames(), foreign);
     }
 
     void withoutKWinFails()

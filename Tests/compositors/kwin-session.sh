@@ -53,6 +53,25 @@ sleep 1
 start_jumplet
 grep -q "KWin scripting" "$sandbox/jumplet.log" || { cat "$sandbox/jumplet.log" >&2; fail "Jumplet did not pick KWin"; }
 
+# Another program's scripts: once the lower of two is unloaded, KWin gives the next script loaded the number
+# the other one still holds. Jumplet must notice and run its own script, not that one.
+echo "// loaded, never run" >"$sandbox/idle.js"
+for name in idle-low idle-high; do
+    kwin_call /Scripting org.kde.kwin.Scripting.loadScript string:"$sandbox/idle.js" string:"$name" >/dev/null
+done
+kwin_call /Scripting org.kde.kwin.Scripting.unloadScript string:idle-low >/dev/null
+sleep 0.2
+outcomes=$(grep -c "AppModel: xterm:" "$sandbox/jumplet.log" || true)
+jump X
+for _ in $(seq 50); do
+    [ "$(grep -c "AppModel: xterm:" "$sandbox/jumplet.log" || true)" -gt "$outcomes" ] && break
+    sleep 0.1
+done
+outcome=$(grep "AppModel: xterm:" "$sandbox/jumplet.log" | tail -1 | sed 's/.*AppModel: xterm: //' || true)
+# The test's own reading script would meet the same taken number: unload the holder before reading.
+kwin_call /Scripting org.kde.kwin.Scripting.unloadScript string:idle-high >/dev/null
+[ "$outcome" = activated ] || { tail -5 "$sandbox/jumplet.log" >&2; fail "a taken script number: expected 'activated', saw '$outcome'"; }
+expect "a taken script number: Jumplet's own script ran, the plain xterm is active" "xterm" active_class
 jump E
 expect "StartupWMClass: the EpsilonTerm xterm, not the plain one" "epsilonterm" active_class
 jump X
@@ -77,9 +96,8 @@ jump X &
 first_press=$!
 jump X
 wait "$first_press"
-# `--jump` returns before the outcome. Reading the active window loads a KWin script of the test's own, and
-# KWin 5.27 numbers a new script by how many are loaded: loaded while Jumplet's second jump reloads its
-# script, the two can get the same number and Jumplet's never runs. So wait for both outcomes first.
+# `--jump` returns before the outcome, and the test's reading script has no guard against a taken number:
+# loaded while Jumplet's second jump loads its script, it could run Jumplet's. So wait for both outcomes first.
 for _ in $(seq 50); do
     [ "$(grep -c "AppModel: xterm:" "$sandbox/jumplet.log" || true)" -ge $((outcomes + 2)) ] && break
     sleep 0.1

@@ -5,8 +5,6 @@
 #include "Storage/NoFollowFile.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,8 +19,6 @@ Q_LOGGING_CATEGORY(lcKWinAppActivatorAdapter, "KWinAppActivatorAdapter")
 namespace {
 
 const QString kwinService = u"org.kde.KWin"_s;
-const QString scriptingInterface = u"org.kde.kwin.Scripting"_s;
-const QString scriptInterface = u"org.kde.kwin.Script"_s;
 const QString pluginName = u"jumplet-activator"_s;
 const QString endpointPath = u"/KWinActivator"_s;
 
@@ -36,7 +32,8 @@ QFuture<ActivationOutcome> ready(const ActivationOutcome& outcome)
 KWinAppActivatorAdapter::KWinAppActivatorAdapter(const QDBusConnection& bus, const QString& runtimeFolder,
                                                  Identify identify, Launch launch, QObject* parent)
     : QObject(parent), m_bus(bus), m_runtimeFolder(runtimeFolder), m_identify(std::move(identify)),
-      m_launch(std::move(launch)), m_endpoint(new KWinScriptEndpoint(this))
+      m_launch(std::move(launch)), m_endpoint(new KWinScriptEndpoint(this)),
+      m_loader(bus, pluginName, timeoutMs)
 {
     connect(m_endpoint, &KWinScriptEndpoint::answered, this, &KWinAppActivatorAdapter::scriptAnswered);
     m_timeout.setSingleShot(true);
@@ -69,12 +66,10 @@ QFuture<ActivationOutcome> KWinAppActivatorAdapter::jump(const QString& bundleId
     QFuture<ActivationOutcome> future = m_jump->promise->future();
     m_endpoint->setPendingRequest(KWinScriptEndpoint::Request{std::move(*ownership), allDesktops});
     m_timeout.start();
-    // A script left loaded by an earlier Jumplet would make KWin refuse to load ours under the same name.
-    callKWin(u"/Scripting"_s, scriptingInterface, u"unloadScript"_s, {pluginName},
-             [this, serial = m_jump->serial](const QDBusMessage&) {
-                 if (isCurrent(serial))
-                     loadScript();
-             });
+    m_loader.loadAndRun(m_scriptPath, [this, serial = m_jump->serial](const QString& reason) {
+        if (isCurrent(serial))
+            finish(ActivationOutcome::failed(reason));
+    });
     return future;
 }
 
@@ -110,55 +105,6 @@ std::optional<QString> KWinAppActivatorAdapter::writeScript()
     return std::nullopt;
 }
 
-void KWinAppActivatorAdapter::callKWin(const QString& path, const QString& interface, const QString& method,
-                                       const QVariantList& arguments,
-                                       std::function<void(const QDBusMessage&)> onReply)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(kwinService, path, interface, method);
-    call.setArguments(arguments);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, onReply = std::move(onReply)] {
-        watcher->deleteLater();
-        onReply(watcher->reply());
-    });
-}
-
-void KWinAppActivatorAdapter::loadScript()
-{
-    callKWin(u"/Scripting"_s, scriptingInterface, u"loadScript"_s, {m_scriptPath, pluginName},
-             [this, serial = m_jump->serial](const QDBusMessage& reply) {
-                 if (!isCurrent(serial))
-                     return;
-                 if (reply.type() == QDBusMessage::ErrorMessage) {
-                     finish(ActivationOutcome::failed(
-                         u"KWin did not load the script: %1"_s.arg(reply.errorMessage())));
-                     return;
-                 }
-                 bool isNumber = false;
-                 const int scriptId = reply.arguments().value(0).toInt(&isNumber);
-                 if (!isNumber || scriptId < 0)
-                     finish(ActivationOutcome::failed(u"KWin refused to load the script"_s));
-                 else
-                     runScript(scriptId, false);
-             });
-}
-
-void KWinAppActivatorAdapter::runScript(int scriptId, bool plasma5Path)
-{
-    // Plasma 6 exports a loaded script as /Scripting/Script<N>, Plasma 5 as /<N>.
-    const QString path = plasma5Path ? u"/%1"_s.arg(scriptId) : u"/Scripting/Script%1"_s.arg(scriptId);
-    callKWin(path, scriptInterface, u"run"_s, {},
-             [this, serial = m_jump->serial, scriptId, plasma5Path](const QDBusMessage& reply) {
-                 if (!isCurrent(serial) || reply.type() != QDBusMessage::ErrorMessage)
-                     return;
-                 if (!plasma5Path && reply.errorName() == u"org.freedesktop.DBus.Error.UnknownObject"_s)
-                     runScript(scriptId, true);
-                 else
-                     finish(ActivationOutcome::failed(
-                         u"KWin did not run the script: %1"_s.arg(reply.errorMessage())));
-             });
-}
-
 void KWinAppActivatorAdapter::scriptAnswered(const QString& kind, const QString& reason)
 {
     if (!m_jump)
@@ -182,8 +128,7 @@ void KWinAppActivatorAdapter::finish(const ActivationOutcome& outcome)
     const Jump jump = *std::exchange(m_jump, std::nullopt);
     m_timeout.stop();
     m_endpoint->setPendingRequest(std::nullopt);
-    callKWin(u"/Scripting"_s, scriptingInterface, u"unloadScript"_s, {pluginName},
-             [](const QDBusMessage&) {});
+    m_loader.unload();
     jump.promise->addResult(outcome);
     jump.promise->finish();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KWinScriptLoader.h"
 #include "Ports/AppActivatorPort.h"
 #include "Xdg/JumpQueue.h"
 #include "Xdg/WindowOwnership.h"
@@ -9,17 +10,16 @@
 #include <QPromise>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 class KWinScriptEndpoint;
-class QDBusMessage;
 
 // Jumps on KDE Plasma: KWin runs a script of ours that launches nothing itself but brings the application's
 // most recent window forward, or its next one when it is active already, and answers over D-Bus so that the
 // outcome is known. The script is written once into a private folder and loaded for each jump, because KWin
-// runs a loaded script only once.
+// runs a loaded script only once. A script that stays loaded would not help: it would hold its number and
+// make KWin give later scripts of other programs a taken one.
 class KWinAppActivatorAdapter : public QObject, public AppActivatorPort {
     Q_OBJECT
 
@@ -50,10 +50,6 @@ private:
     QFuture<ActivationOutcome> jump(const QString& bundleIdentifier, bool allDesktops);
     std::optional<QString> prepare();
     std::optional<QString> writeScript();
-    void callKWin(const QString& path, const QString& interface, const QString& method,
-                  const QVariantList& arguments, std::function<void(const QDBusMessage&)> onReply);
-    void loadScript();
-    void runScript(int scriptId, bool plasma5Path);
     void scriptAnswered(const QString& kind, const QString& reason);
     void finish(const ActivationOutcome& outcome);
     bool isCurrent(quint64 serial) const { return m_jump && m_jump->serial == serial; }
@@ -63,6 +59,7 @@ private:
     Identify m_identify;
     Launch m_launch;
     KWinScriptEndpoint* m_endpoint;
+    KWinScriptLoader m_loader;
     QString m_scriptPath; // empty until written
     std::optional<Jump> m_jump;
     quint64 m_serial = 0;
