@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ShortcutsFile::decode(ShortcutsFile::encode(imported)) != imported)
         FuzzSupport::fail("decoded bindings do not encode back to the same list");
     for (const bool replacingAll : {false, true}) {
-        const ShortcutsFile::Import result = ShortcutsFile::importBindings(imported, imported, replacingAll);
+        const QList<KeyBinding> result = ShortcutsFile::importBindings(imported, imported, replacingAll);
         QSet<PhysicalKeyCode> keys;
-        for (const KeyBinding& binding : result.bindings)
+        for (const KeyBinding& binding : result)
             keys.insert(binding.key.keyCode);
-        if (keys.size() != result.bindings.size())
+        if (keys.size() != result.size())
             FuzzSupport::fail("an import left two bindings on one key");
     }
     return 0;

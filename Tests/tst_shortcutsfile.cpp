@@ -111,23 +111,19 @@ void ShortcutsFileTest::merge_data()
     QTest::addColumn<QList<KeyBinding>>("imported");
     QTest::addColumn<bool>("replacingAll");
     QTest::addColumn<QStringList>("result");
-    QTest::addColumn<QList<PhysicalKeyCode>>("removed");
 
     const QList<KeyBinding> current{makeBinding(1, u"S"_s, u"Safari"_s), makeBinding(0, u"A"_s, u"Arc"_s),
                                     makeBinding(46, u"M"_s, u"Music"_s)};
     const QList<KeyBinding> mailOnS{makeBinding(1, u"S"_s, u"Mail"_s)};
     QTest::newRow("keep others") << current << mailOnS << false
-                                 << QStringList{u"A=Arc"_s, u"M=Music"_s, u"S=Mail"_s}
-                                 << QList<PhysicalKeyCode>{};
-    QTest::newRow("replace all") << current << mailOnS << true << QStringList{u"S=Mail"_s}
-                                 << QList<PhysicalKeyCode>{0, 46};
+                                 << QStringList{u"A=Arc"_s, u"M=Music"_s, u"S=Mail"_s};
+    QTest::newRow("replace all") << current << mailOnS << true << QStringList{u"S=Mail"_s};
     QTest::newRow("later of two on one key wins")
         << QList<KeyBinding>{}
         << QList<KeyBinding>{makeBinding(2, u"D"_s, u"Dia"_s), makeBinding(2, u"D"_s, u"Docs"_s)} << true
-        << QStringList{u"D=Docs"_s} << QList<PhysicalKeyCode>{};
+        << QStringList{u"D=Docs"_s};
     QTest::newRow("nothing imported, keep others")
-        << current << QList<KeyBinding>{} << false << QStringList{u"A=Arc"_s, u"M=Music"_s, u"S=Safari"_s}
-        << QList<PhysicalKeyCode>{};
+        << current << QList<KeyBinding>{} << false << QStringList{u"A=Arc"_s, u"M=Music"_s, u"S=Safari"_s};
 }
 
 void ShortcutsFileTest::merge()
@@ -136,13 +132,11 @@ void ShortcutsFileTest::merge()
     QFETCH(QList<KeyBinding>, imported);
     QFETCH(bool, replacingAll);
     QFETCH(QStringList, result);
-    QFETCH(QList<PhysicalKeyCode>, removed);
-    const ShortcutsFile::Import merged = ShortcutsFile::importBindings(current, imported, replacingAll);
-    QCOMPARE(describe(merged.bindings), result);
-    QCOMPARE(merged.removedKeyCodes, removed);
+    const QList<KeyBinding> merged = ShortcutsFile::importBindings(current, imported, replacingAll);
+    QCOMPARE(describe(merged), result);
     for (const KeyBinding& binding : imported) {
         if (result.contains(binding.key.label + u'=' + binding.appName))
-            QVERIFY(merged.bindings.contains(binding)); // id and date kept as imported
+            QVERIFY(merged.contains(binding)); // id and date kept as imported
     }
 }
 

@@ -39,20 +39,11 @@ QList<KeyBinding> ShortcutsFile::read(const QString& path)
     return decode(JSONFile::chosenFileData(path));
 }
 
-ShortcutsFile::Import ShortcutsFile::importBindings(const QList<KeyBinding>& current,
-                                                    const QList<KeyBinding>& imported, bool replacingAll)
+QList<KeyBinding> ShortcutsFile::importBindings(const QList<KeyBinding>& current,
+                                                const QList<KeyBinding>& imported, bool replacingAll)
 {
-    Import result;
-    if (!replacingAll)
-        result.bindings = current;
+    QList<KeyBinding> bindings = replacingAll ? QList<KeyBinding>() : current;
     for (const KeyBinding& binding : imported)
-        result.bindings = KeyBindingList::settingBinding(result.bindings, binding);
-    result.bindings = KeyBindingList::sortedByLabel(result.bindings);
-
-    for (const KeyBinding& binding : current) {
-        const PhysicalKeyCode keyCode = binding.key.keyCode;
-        if (!KeyBindingList::binding(result.bindings, keyCode) && !result.removedKeyCodes.contains(keyCode))
-            result.removedKeyCodes.append(keyCode);
-    }
-    return result;
+        bindings = KeyBindingList::settingBinding(bindings, binding);
+    return KeyBindingList::sortedByLabel(bindings);
 }

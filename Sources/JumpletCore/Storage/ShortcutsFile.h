@@ -17,13 +17,9 @@ QList<KeyBinding> decode(const QByteArray& bytes);
 // Reads and decodes a file; throws JSONFile::TooLarge above JSONFile::maxSize bytes.
 QList<KeyBinding> read(const QString& path);
 
-struct Import {
-    QList<KeyBinding> bindings;             // the merged list, sorted by label
-    QList<PhysicalKeyCode> removedKeyCodes; // keys whose binding files must go
-};
-
 // Each imported binding replaces any binding on its key, in file order, into the current bindings or, when
-// replacing all, into an empty list.
-Import importBindings(const QList<KeyBinding>& current, const QList<KeyBinding>& imported, bool replacingAll);
+// replacing all, into an empty list; the result is sorted by label.
+QList<KeyBinding> importBindings(const QList<KeyBinding>& current, const QList<KeyBinding>& imported,
+                                 bool replacingAll);
 
 } // namespace ShortcutsFile
