@@ -83,10 +83,17 @@ record() {
     written+=("$1")
 }
 
-# Creates each missing folder of a path, root-owned, and records those it created.
+# Creates each missing folder of a path, root-owned, and records those it created. A folder of ours that is
+# already there must be root's alone: on Debian the group staff may write in /usr/local.
 make_folder() {
     local folder=$1 parent
-    [ -d "$root$folder" ] && return 0
+    if [ -d "$root$folder" ]; then
+        if is_owned "$folder" && { [ -L "$root$folder" ] || [ "$(stat -c %u "$root$folder")" != 0 ] ||
+            [ -n "$(find "$root$folder" -maxdepth 0 -perm /022)" ]; }; then
+            fail "$folder is not root's alone; remove it first"
+        fi
+        return 0
+    fi
     parent=$(dirname "$folder")
     make_folder "$parent"
     install -d -o root -g root -m 0755 "$root$folder"

@@ -63,8 +63,9 @@ check "the package ships the socket and the service units" \
 check "the package does not ship the installer for build trees" \
     test -z "$(find "$work/contents" -name 'jumplet-install-keyboard-service' -o -name '*.policy')"
 if [ "$service_built" = 1 ]; then
-    check "the package ships the service where its unit starts it" \
-        test -x "$work/contents/usr/libexec/jumplet/jumplet-keyboardd"
+    exec_start=$(sed -n 's/^ExecStart=//p' "$work/contents/usr/lib/systemd/system/jumplet-keyboardd.service")
+    check "the package ships the service where its unit starts it ($exec_start)" \
+        test -x "$work/contents$exec_start"
 fi
 
 # The base root is keyed by the package's dependencies, so a new one is made only when they change.

@@ -47,7 +47,9 @@ chmod 0777 "$service"
 tree >"$work/before"
 
 refused() {
-    ! run_installer "$@" && [ "$(tree)" = "$(cat "$work/before")" ]
+    local unchanged
+    unchanged=$(tree)
+    ! run_installer "$@" && [ "$(tree)" = "$unchanged" ]
 }
 printf '#!/bin/sh\nexec id\n' >"$work/build/script"
 ln -s "$service" "$work/build/link"
@@ -55,6 +57,10 @@ check "a relative service path is refused and nothing is written" refused --serv
 check "a script instead of a program is refused and nothing is written" refused --service "$work/build/script"
 check "a symbolic link is refused" refused --service "$work/build/link"
 check "a missing file is refused" refused --service "$work/build/none"
+mkdir -m 0775 "$root/usr/local/libexec/jumplet"
+chown nobody "$root/usr/local/libexec/jumplet"
+check "a folder of the installer's that another user can write is refused" refused --service "$service"
+rmdir "$root/usr/local/libexec/jumplet"
 check "a relative root is refused" bash -c "! bash '$installer' --root relative/root --service '$service' 2>/dev/null"
 
 check "the service installs" run_installer --service "$service"
@@ -82,15 +88,16 @@ check "nothing written is writable by others" \
 
 tree >"$work/installed"
 cp /usr/bin/false "$service"
-check "the installed copy installs a new build" \
-    bash "$libexec/jumplet-install-keyboard-service" --root "$root" --service "$service" >"$work/output" 2>&1
+run_installed_copy() {
+    bash "$libexec/jumplet-install-keyboard-service" --root "$root" "$@" >"$work/output" 2>&1
+}
+check "the installed copy installs a new build" run_installed_copy --service "$service"
 check "the new build replaced the old" cmp -s "$service" "$libexec/jumplet-keyboardd"
 check "a reinstall writes nothing new" diff <(cut -d' ' -f1 "$work/installed") <(tree | cut -d' ' -f1)
 
 # A manifest that names files the installer never wrote does not make --uninstall remove them.
 printf '/etc/passwd\n/etc/udev/rules.d/60-other.rules\n/usr/local/lib\n' >>"$manifest"
-check "the installed copy uninstalls" \
-    bash "$libexec/jumplet-install-keyboard-service" --root "$root" --uninstall >"$work/output" 2>&1
+check "the installed copy uninstalls" run_installed_copy --uninstall
 check "after --uninstall the root is as it was, less the former rule" diff "$work/pristine" <(tree)
 check "uninstalling twice is harmless" run_installer --uninstall
 check "the root is still as it was" diff "$work/pristine" <(tree)
