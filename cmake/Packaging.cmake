@@ -53,8 +53,8 @@ install(FILES ${PROJECT_BINARY_DIR}/io.github.jumplet.Jumplet.metainfo.xml
 set(JUMPLET_PACKAGE_MAINTAINER "Jumplet maintainers <jumplet@example.org>"
     CACHE STRING "The maintainer named in the Debian package")
 
-# Debian wants a copyright notice and, compressed, a changelog of its own format in /usr/share/doc/jumplet:
-# this one lists the newest release's headings.
+# Debian wants a copyright notice and, compressed, a changelog of its own format in /usr/share/doc/jumplet
+# (this one lists the newest release's headings) and a manual page.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     file(STRINGS ${PROJECT_SOURCE_DIR}/Resources/CHANGELOG.md changelog_lines REGEX "^##")
     set(debian_changes "")
@@ -76,6 +76,9 @@ ${debian_changes}\n -- ${JUMPLET_PACKAGE_MAINTAINER}  ${debian_date}\n")
     execute_process(COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/debian/changelog COMMAND_ERROR_IS_FATAL ANY)
     install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz ${PROJECT_SOURCE_DIR}/Resources/linux/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/jumplet)
+    configure_file(${PROJECT_SOURCE_DIR}/Resources/linux/jumplet.1 ${PROJECT_BINARY_DIR}/debian/jumplet.1 COPYONLY)
+    execute_process(COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/debian/jumplet.1 COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES ${PROJECT_BINARY_DIR}/debian/jumplet.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_PACKAGE_NAME jumplet)

@@ -32,6 +32,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 failures=0
 check() {
     local what=$1
@@ -49,7 +50,7 @@ started=$SECONDS
 deb=$(ls "$work"/deb/jumplet_*.deb)
 echo "Built $(basename "$deb")"
 
-lintian --fail-on error --suppress-tags no-manual-page "$deb" >"$work/lintian" 2>&1 || true
+lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || true
 grep -v 'running with root privileges' "$work/lintian" | sed 's/^/  lintian: /' || true
 check "lintian reports no error" bash -c "! grep -q '^E:' '$work/lintian'"
 
