@@ -74,7 +74,9 @@ check "the unit starts the root-owned copy" \
 check "the unit keeps its sandbox" grep -qx "CapabilityBoundingSet=" "$root/etc/systemd/system/jumplet-keyboardd.service"
 check "the socket is enabled" test "$(readlink "$root/etc/systemd/system/sockets.target.wants/jumplet-keyboardd.socket")" \
     = /etc/systemd/system/jumplet-keyboardd.socket
-check "the polkit action is installed" test -f "$root/usr/share/polkit-1/actions/io.github.jumplet.keyboard.policy"
+action_path=$(sed -n 's|.*"org.freedesktop.policykit.exec.path">\([^<]*\)<.*|\1|p' \
+    "$root/usr/share/polkit-1/actions/io.github.jumplet.keyboard.policy")
+check "the polkit action names the installer's root-owned copy" test -x "$root$action_path" -a -n "$action_path"
 check "the former uaccess rule is gone" test ! -e "$root/etc/udev/rules.d/70-jumplet.rules"
 check "the former module list is gone" test ! -e "$root/etc/modules-load.d/jumplet-uinput.conf"
 check "another rule is left alone" test -f "$root/etc/udev/rules.d/60-other.rules"

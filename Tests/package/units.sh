@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The keyboard service's units as this machine's systemd reads them: it knows every directive (an unknown or
 # misspelt one is only a warning to systemd, so any output fails here), and the sandbox's exposure stays at
-# most 2.0 of 10, so that a loosened sandbox is noticed. Skips (77) without systemd-analyze.
+# most 2.0 of 10, so that a loosened sandbox is noticed; and polkit's document type allows the polkit action.
+# Skips (77) without systemd-analyze.
 #
 #     bash Tests/package/units.sh SOURCE_FOLDER
 set -euo pipefail
@@ -30,5 +31,17 @@ else
     echo "FAILED: the sandbox is too loose:"
     grep -E '✗|Overall' "$work/security"
     failures=$((failures + 1))
+fi
+# polkit ignores an action file that its document type does not allow.
+dtd=/usr/share/polkit-1/policyconfig-1.dtd
+if [ -f "$dtd" ] && command -v xmllint >/dev/null; then
+    if xmllint --noout --dtdvalid "$dtd" "$1/Resources/linux/io.github.jumplet.keyboard.policy"; then
+        echo "ok: the polkit action is valid"
+    else
+        echo "FAILED: the polkit action is not valid"
+        failures=$((failures + 1))
+    fi
+else
+    echo "skipped: the polkit action's check (packages polkitd and libxml2-utils)"
 fi
 [ "$failures" -eq 0 ]
