@@ -52,6 +52,7 @@ QLabel* errorLabel(const QString& name)
     auto* label = new QLabel;
     label->setObjectName(name);
     label->setFont(Fonts::system(12, QFont::Medium));
+    label->setProperty("tone", u"warning"_s);
     label->setWordWrap(true);
     return label;
 }

@@ -24,7 +24,7 @@ namespace {
 
 QString emphasised(const QString& text)
 {
-    return u"<b style=\"color: %1\">%2</b>"_s.arg(Palette::beam().name(), text.toHtmlEscaped());
+    return u"<b style=\"color: %1\">%2</b>"_s.arg(Palette::emphasis().name(), text.toHtmlEscaped());
 }
 
 // The texts are written in Markdown for their links only: each [text](target) becomes an underlined link,
@@ -37,7 +37,7 @@ QString withLinks(const QString& markdown)
     for (const QRegularExpressionMatch& match : link.globalMatch(markdown)) {
         html += markdown.mid(last, match.capturedStart() - last).toHtmlEscaped();
         html += u"<a href=\"%1\" style=\"color: %2; text-decoration: underline\">%3</a>"_s.arg(
-            match.captured(2).toHtmlEscaped(), Palette::beam().name(), match.captured(1).toHtmlEscaped());
+            match.captured(2).toHtmlEscaped(), Palette::emphasis().name(), match.captured(1).toHtmlEscaped());
         last = match.capturedEnd();
     }
     return html + markdown.mid(last).toHtmlEscaped();

@@ -34,7 +34,7 @@ QColor Palette::ink()
 
 QColor Palette::mute()
 {
-    return pick(0x6F6A9C, 0x8D88B8);
+    return pick(0x5F5A8F, 0x9994C4);
 }
 
 QColor Palette::beam()
@@ -42,9 +42,15 @@ QColor Palette::beam()
     return pick(0xF2A900, 0xFFD84A);
 }
 
+QColor Palette::emphasis()
+{
+    // The beam's amber is too light to read on the light window; text takes a deep amber there.
+    return pick(0x7F5200, 0xFFD84A);
+}
+
 QColor Palette::hot()
 {
-    return pick(0xE0245E, 0xFF4F7B);
+    return pick(0xC51D50, 0xFF4F7B);
 }
 
 QColor Palette::key()
@@ -66,4 +72,9 @@ QColor Palette::warning()
 {
     // The system orange.
     return QColor::fromRgb(0xFF9500);
+}
+
+QColor Palette::warningInk()
+{
+    return pick(0x974400, 0xFF9F0A);
 }
