@@ -2,6 +2,7 @@
 #include "AppCopy.h"
 #include "AppDelegate.h"
 #include "AppModelFactory.h"
+#include "DesktopColorScheme.h"
 #include "DesktopMotionSetting.h"
 #include "InstanceCommandHandler.h"
 #include "Locations.h"
@@ -129,6 +130,7 @@ int main(int argc, char* argv[])
         adapters.make(), defaults, environment, Locations::folderName(), AppCopy::Profiles::defaultName());
 
     DesktopMotionSetting motion(QDBusConnection::sessionBus());
+    const DesktopColorScheme colorScheme(QDBusConnection::sessionBus());
     AppDelegate delegate(std::move(model), defaults,
                          AppDelegate::Options{parser.isSet(simulated),
                                               &QSystemTrayIcon::isSystemTrayAvailable,

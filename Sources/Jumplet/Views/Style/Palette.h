@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 // The named colours of every window, each with a light and a dark value. The appearance is read at each call
 // from the application palette's window colour, so a live change of the desktop theme is followed by
@@ -9,6 +10,9 @@
 namespace Palette {
 
 bool isDark();
+// An application palette in these colours, for a desktop that states its light or dark preference only
+// through the settings portal, where the platform theme gives Qt no matching palette.
+QPalette forAppearance(bool dark);
 
 QColor window();
 QColor well();
