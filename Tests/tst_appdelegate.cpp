@@ -230,8 +230,6 @@ private slots:
                 jumplet,
                 u"  %1 []"_s.arg(AppCopy::text("menu.about").arg(jumplet)),
                 u"  ---"_s,
-                line("menu.checkForUpdates", {}),
-                u"  ---"_s,
                 line("preferences.open",
                      MainMenu::standardKey(QKeySequence::Preferences, Qt::CTRL | Qt::Key_Comma).toString()),
                 u"  ---"_s,
@@ -275,16 +273,16 @@ private slots:
         QVERIFY(delegate.aboutWindow() != nullptr && delegate.aboutWindow()->isVisible());
     }
 
-    void checkingForUpdatesSaysWhereTheyComeFrom()
+    // No updater serves this build: neither the tray menu nor the About window offers to check.
+    void withoutAnUpdaterNothingOffersToCheck()
     {
         Launcher l;
         AppDelegate& delegate = l.launch();
-        QTest::ignoreMessage(QtInfoMsg, "check for updates: no updater here");
-        delegate.checkForUpdates();
-        QMessageBox* box = nullptr;
-        QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr);
-        QCOMPARE(box->text(), AppCopy::text("updates.packageManager"));
-        box->accept();
+        const QString check = AppCopy::text("menu.checkForUpdates");
+        for (const QAction* item : delegate.menuBar().menu()->actions())
+            QVERIFY2(!item->text().startsWith(check), qPrintable(item->text()));
+        delegate.showAbout();
+        QCOMPARE(delegate.aboutWindow()->checkForUpdatesButton(), nullptr);
     }
 
     void trayMirrorsTheModel()

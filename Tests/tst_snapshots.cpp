@@ -164,7 +164,7 @@ private slots:
             showWhole(&notices, 760);
             save(&notices, u"general-notices-"_s + theme);
 
-            ModifierKeysHelpSheet help;
+            ModifierKeysHelpSheet help(u":/images/CapsLockOptionsHelp.svg"_s);
             help.show();
             save(&help, u"modifier-keys-help-"_s + theme);
         }

@@ -151,10 +151,6 @@
         <source>Another app is protecting what you type, for example in a password field. Your shortcuts work again once it stops.</source>
         <translation>Another app is protecting what you type, for example in a password field. Your shortcuts work again once it stops.</translation>
     </message>
-    <message id="updates.packageManager">
-        <source>Jumplet is kept up to date by your system’s package manager. Install its updates there, together with your other software.</source>
-        <translation>Jumplet is kept up to date by your system’s package manager. Install its updates there, together with your other software.</translation>
-    </message>
     <message id="dashboard.issue.tray">
         <source>No system tray on this desktop</source>
         <translation>No system tray on this desktop</translation>
@@ -618,6 +614,14 @@
     <message id="general.capsLockRemappedSteps">
         <source>Open your keyboard settings and set Caps Lock back to Caps Lock, so Jumplet can use it as the hyper key.</source>
         <translation>Open your keyboard settings and set Caps Lock back to Caps Lock, so Jumplet can use it as the hyper key.</translation>
+    </message>
+    <message id="general.capsLockOptionInSettings">
+        <source>Your keyboard option %1 gives Caps Lock another meaning. Remove it in your keyboard settings, or with this command, so Jumplet can use Caps Lock as the hyper key:</source>
+        <translation>Your keyboard option %1 gives Caps Lock another meaning. Remove it in your keyboard settings, or with this command, so Jumplet can use Caps Lock as the hyper key:</translation>
+    </message>
+    <message id="general.capsLockOptionByCommand">
+        <source>Your keyboard option %1 gives Caps Lock another meaning. Remove it with this command so Jumplet can use Caps Lock as the hyper key:</source>
+        <translation>Your keyboard option %1 gives Caps Lock another meaning. Remove it with this command so Jumplet can use Caps Lock as the hyper key:</translation>
     </message>
     <message id="general.raycastHyperKey">
         <source>Raycast also uses Caps Lock as a hyper key. Turn it off in one of the two apps so they don’t get in each other’s way.</source>

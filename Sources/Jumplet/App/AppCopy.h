@@ -183,6 +183,8 @@ QString exportFailed(const QString& reason);
 QString shortcutsFileName();
 QString capsLockRemappedBySystem();
 QString capsLockRemappedSteps();
+QString capsLockOptionInSettings(const QString& options);
+QString capsLockOptionByCommand(const QString& options);
 QString raycastHyperKey();
 QString cantFindIt();
 QString openKeyboardSettings();

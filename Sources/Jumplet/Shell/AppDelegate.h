@@ -43,7 +43,6 @@ public:
     void showMainWindow();
     void showMainWindow(MainTab tab);
     void showAbout();
-    void checkForUpdates();
     // What the layout key and the tray's cheat-sheet item do: show or hide the cheat sheet.
     void toggleLayout();
 
@@ -61,6 +60,8 @@ public:
 
 private:
     std::function<void()> weakly(std::function<void(AppDelegate&)> action);
+    // The menus' and the About window's "Check for Updates…", empty where no updater serves this build.
+    std::function<void()> updateCheck();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void makeMainWindow();
     void saveMainWindowGeometry();

@@ -163,7 +163,8 @@ void MenuBarController::rebuildMenu()
                     m_actions.showCheatSheet);
     addShortcutItem(AppCopy::text("menuBar.openSettings"), std::nullopt, m_actions.openSettings);
     addShortcutItem(AppCopy::text("menuBar.about"), std::nullopt, m_actions.openAbout);
-    addShortcutItem(AppCopy::text("menu.checkForUpdates"), std::nullopt, m_actions.checkForUpdates);
+    if (m_actions.checkForUpdates)
+        addShortcutItem(AppCopy::text("menu.checkForUpdates"), std::nullopt, m_actions.checkForUpdates);
     m_menu->addSeparator();
 
     // Only shown: the item has no shortcut of its own, as the tray menu is not focused while typing.

@@ -25,6 +25,7 @@ public:
         std::function<void()> showCheatSheet;
         std::function<void()> openSettings;
         std::function<void()> openAbout;
+        // Empty where no updater serves this build: the item is left out.
         std::function<void()> checkForUpdates;
     };
     // Whether the session has a tray now: QSystemTrayIcon::isSystemTrayAvailable in production.

@@ -10,12 +10,10 @@
 #include "Style/PageHeader.h"
 #include "Style/Palette.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QShowEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -176,10 +174,7 @@ std::function<void()> ShortcutsView::fix(const SetupIssue& issue)
     case SetupIssue::Kind::bindingConflict:
         return [this, issue] { resolveConflict(issue); };
     case SetupIssue::Kind::nextWindowShortcutOff:
-        return [] {
-            QDesktopServices::openUrl(
-                QUrl(u"x-apple.systempreferences:com.apple.Keyboard-Settings.extension"_s));
-        };
+        return m_model.platformFacts().keyboardSettings.open;
     case SetupIssue::Kind::secureInputBlocked:
     case SetupIssue::Kind::trayUnavailable:
     case SetupIssue::Kind::windowsNotRaised:
