@@ -273,6 +273,27 @@ private slots:
         QVERIFY(delegate.aboutWindow() != nullptr && delegate.aboutWindow()->isVisible());
     }
 
+    void aboutWindowClosesFromTheKeyboard_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+    }
+
+    void aboutWindowClosesFromTheKeyboard()
+    {
+        QFETCH(QKeyCombination, key);
+        Launcher l;
+        AppDelegate& delegate = l.launch();
+        delegate.showAbout();
+        const QPointer<AboutWindow> window = delegate.aboutWindow();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(window.isNull());
+    }
+
     // No updater serves this build: neither the tray menu nor the About window offers to check.
     void withoutAnUpdaterNothingOffersToCheck()
     {

@@ -671,9 +671,9 @@
         <source>Check for Updates…</source>
         <translation>Check for Updates…</translation>
     </message>
-    <message id="about.termsOfUse">
-        <source>Terms of Use</source>
-        <translation>Terms of Use</translation>
+    <message id="about.license">
+        <source>License: GPL 3.0 or later</source>
+        <translation>License: GPL 3.0 or later</translation>
     </message>
     <message id="about.acknowledgements">
         <source>Acknowledgements</source>

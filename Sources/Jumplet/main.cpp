@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -50,6 +51,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(u"Jumplet"_s);
     QApplication::setApplicationVersion(QStringLiteral(JUMPLET_VERSION));
     QApplication::setDesktopFileName(u"jumplet"_s);
+    // The installed icon, so the desktop's own rendering of it is used; our drawing where it is not
+    // installed.
+    QApplication::setWindowIcon(QIcon::fromTheme(u"jumplet"_s, QIcon(u":/icons/jumplet.svg"_s)));
     // A signal that arrives while Jumplet starts waits for the event loop, then quits it.
     const QuitOnTerminationSignals quitOnSignals;
 
@@ -65,7 +69,8 @@ int main(int argc, char* argv[])
     parser.addOption({u"onboarding"_s, u"Show the onboarding again."_s});
     parser.addOption({u"whats-new"_s, u"Highlight What's New."_s});
     const QCommandLineOption jump(
-        u"jump"_s, u"Ask the running Jumplet to jump as hyper and this key would, by caption or key code."_s,
+        u"jump"_s,
+        u"Ask the running Jumplet to jump as Caps Lock and this key would. The key is its caption or key code."_s,
         u"key"_s);
     parser.addOption(jump);
     const QCommandLineOption list(u"list"_s, u"Print the running Jumplet's bindings, one per line."_s);
