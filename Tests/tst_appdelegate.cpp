@@ -59,7 +59,8 @@ struct Launcher {
                                                                           recorder.record(u"tray"_s);
                                                                           return trayAvailable;
                                                                       },
-                                                                      {}});
+                                                                      {},
+                                                                      trayGrace});
         delegate->menuBar().setTrayRetry(std::chrono::milliseconds(10), 1000);
         return *delegate;
     }
@@ -74,6 +75,7 @@ struct Launcher {
     ModelHarness harness;
     LaunchRecorder recorder{harness};
     bool trayAvailable = true;
+    std::chrono::milliseconds trayGrace{50};
     std::unique_ptr<AppDelegate> delegate;
 };
 
@@ -328,7 +330,7 @@ private slots:
         l.launch();
         AppDelegate& delegate = l.launch();
 
-        QVERIFY(delegate.mainWindow() != nullptr && delegate.mainWindow()->isVisible());
+        QTRY_VERIFY(delegate.mainWindow() != nullptr && delegate.mainWindow()->isVisible());
         QVERIFY(!delegate.model().isTrayAvailable());
         QVERIFY(delegate.model().setupIssues().contains(SetupIssue::trayUnavailable()));
 
@@ -336,6 +338,21 @@ private slots:
         QTRY_VERIFY(delegate.menuBar().isInstalled());
         QVERIFY(delegate.model().isTrayAvailable());
         QVERIFY(!delegate.model().setupIssues().contains(SetupIssue::trayUnavailable()));
+    }
+
+    // A panel that offers its tray a moment after Jumplet starts gets the item, and no window pops up.
+    void aSlowTrayKeepsTheWindowClosed()
+    {
+        Launcher l;
+        l.launch();
+        l.trayAvailable = false;
+        l.trayGrace = std::chrono::milliseconds(400);
+        AppDelegate& delegate = l.launch();
+        QTest::qWait(50);
+        l.trayAvailable = true;
+        QTRY_VERIFY(delegate.menuBar().isInstalled());
+        QTest::qWait(500);
+        QVERIFY(delegate.mainWindow() == nullptr || !delegate.mainWindow()->isVisible());
     }
 
     void terminationStopsTheEngineAndThePoll()

@@ -106,8 +106,13 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (!instance.becomePrimary()) {
-        const SingleInstance::Outcome outcome = instance.sendToPrimary(
-            InstanceProtocol::requestLine(InstanceProtocol::Command::show), startingPrimaryTimeoutMs);
+        // What this start was asked to show, the running Jumplet shows instead.
+        const InstanceProtocol::Command command =
+            parser.isSet(u"onboarding"_s)  ? InstanceProtocol::Command::onboarding
+            : parser.isSet(u"whats-new"_s) ? InstanceProtocol::Command::whatsNew
+                                           : InstanceProtocol::Command::show;
+        const SingleInstance::Outcome outcome =
+            instance.sendToPrimary(InstanceProtocol::requestLine(command), startingPrimaryTimeoutMs);
         if (outcome.answer.error.isEmpty()) {
             std::fputs("Jumplet is already running: its window is shown.\n", stdout);
             return 0;

@@ -244,6 +244,8 @@ public:
     void setMenuKey(const std::optional<BoundKey>& key);
     void setLayoutKey(const std::optional<BoundKey>& key);
     void completeOnboarding(const QList<SuggestedBinding>& suggestions);
+    // Shows the onboarding again, as --onboarding does at start.
+    void restartOnboarding();
     void importBindings(const QList<KeyBinding>& imported, bool replacingAll);
     // Puts the version in fileName in effect for a conflicting key; the other versions' files are moved
     // aside.

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -63,14 +64,18 @@ void AppDelegate::launch()
 
     m_model->start();
 
-    // Without a tray item the window is the only way in, so it opens at every start until a tray appears.
+    // Without a tray item the window is the only way in, so it opens at every start until a tray appears;
+    // a panel that starts with the session is given a few seconds to offer its tray first.
     const bool hasTray = m_menuBar->isInstalled();
     m_model->setTrayAvailable(hasTray);
     if (!m_defaults->boolean(hasLaunchedBeforeKey)) {
         m_defaults->setBoolean(hasLaunchedBeforeKey, true);
         showMainWindow();
     } else if (!hasTray) {
-        showMainWindow();
+        QTimer::singleShot(m_options.trayGrace, this, [this] {
+            if (!m_menuBar->isInstalled())
+                showMainWindow();
+        });
     }
 }
 

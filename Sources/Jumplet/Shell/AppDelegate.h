@@ -28,6 +28,8 @@ public:
         MenuBarController::TrayProbe isTrayAvailable;
         // Whether the desktop asks for less animation; the cheat sheet then appears without dropping in.
         std::function<bool()> reducesMotion;
+        // How long a later start without a tray waits for a slow panel's before it opens the window instead.
+        std::chrono::milliseconds trayGrace = std::chrono::seconds(5);
     };
 
     AppDelegate(std::unique_ptr<AppModel> model, std::shared_ptr<UserDefaults> defaults, Options options,
