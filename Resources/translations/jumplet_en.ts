@@ -176,8 +176,8 @@
         <translation>Writing to %1 failed, for example because the disk is full or the folder is read-only. What was saved before is untouched. Make room or allow writing there, then make your change again.</translation>
     </message>
     <message id="dashboard.issue.syncFolder">
-        <source>Your synchronised folder is missing</source>
-        <translation>Your synchronised folder is missing</translation>
+        <source>Your synchronized folder is missing</source>
+        <translation>Your synchronized folder is missing</translation>
     </message>
     <message id="dashboard.issue.syncFolder.detail">
         <source>%1 can’t be reached, so Jumplet uses the shortcuts kept on this computer. Reconnect the drive or choose another folder in General; Jumplet goes back to the folder by itself once it’s there.</source>
@@ -188,8 +188,8 @@
         <translation>Another computer changed %1 at the same time</translation>
     </message>
     <message id="dashboard.issue.conflict.detail">
-        <source>The synchronised folder holds two versions of this key’s shortcut. The one this computer had is in use until you choose which to keep.</source>
-        <translation>The synchronised folder holds two versions of this key’s shortcut. The one this computer had is in use until you choose which to keep.</translation>
+        <source>The synchronized folder holds two versions of this key’s shortcut. The one this computer had is in use until you choose which to keep.</source>
+        <translation>The synchronized folder holds two versions of this key’s shortcut. The one this computer had is in use until you choose which to keep.</translation>
     </message>
     <message id="dashboard.issue.menuKey">
         <source>Your Jumplet key is taken</source>
@@ -716,8 +716,8 @@
         <translation>Delete “%1” on every computer?</translation>
     </message>
     <message id="profiles.delete.sharedMessage">
-        <source>This profile’s shortcuts are in your synchronised folder. Other computers that use the folder will see them go. Jumplet keeps them in the folder as “bindings (deleted …)”, so they can be brought back by hand.</source>
-        <translation>This profile’s shortcuts are in your synchronised folder. Other computers that use the folder will see them go. Jumplet keeps them in the folder as “bindings (deleted …)”, so they can be brought back by hand.</translation>
+        <source>This profile’s shortcuts are in your synchronized folder. Other computers that use the folder will see them go. Jumplet keeps them in the folder as “bindings (deleted …)”, so they can be brought back by hand.</source>
+        <translation>This profile’s shortcuts are in your synchronized folder. Other computers that use the folder will see them go. Jumplet keeps them in the folder as “bindings (deleted …)”, so they can be brought back by hand.</translation>
     </message>
     <message id="profiles.copyName">
         <source>%1 Copy</source>
