@@ -308,7 +308,8 @@ struct ModelHarness {
                                   system,
                                   std::make_shared<KeyLabel>(),
                                   {},
-                                  appIcon};
+                                  appIcon,
+                                  facts};
 
         const std::shared_ptr<QStringList> log = storeLog;
         auto makeStore = [log](const QString& folder) -> std::unique_ptr<KeyBindingStorePort> {
@@ -316,7 +317,7 @@ struct ModelHarness {
         };
         SyncSettings syncSettings(defaults, QStringLiteral("Jumplet"), Locations::portableFileNames(),
                                   QStringLiteral("JUMPLET_LOCAL_DIR"), QStringLiteral("JUMPLET_PORTABLE_DIR"),
-                                  {{QStringLiteral("JUMPLET_LOCAL_DIR"), local()}});
+                                  {{QStringLiteral("JUMPLET_LOCAL_DIR"), local()}}, facts.cloudDriveRoot);
         model = std::make_unique<AppModel>(
             makeStore(locations().bindingsFolder(Profile::defaultID())), makeStore,
             std::make_unique<InMemoryJumpCountsStore>(jumpCounts, jumpCountSaves),
@@ -333,6 +334,8 @@ struct ModelHarness {
     std::shared_ptr<FakeSystemValues> system = std::make_shared<FakeSystemValues>();
     std::shared_ptr<FakeInstalledApps> installedApps = std::make_shared<FakeInstalledApps>();
     AppIconLookup appIcon;
+    // A desktop with a cloud drive that is not set up, and nothing else.
+    PlatformFacts facts{{}, dir.filePath(QStringLiteral("Cloud Drive")), {}};
     std::shared_ptr<JumpCounts> jumpCounts = std::make_shared<JumpCounts>();
     std::shared_ptr<int> jumpCountSaves = std::make_shared<int>(0);
     std::shared_ptr<std::optional<ProfilesFile>> profilesFile =

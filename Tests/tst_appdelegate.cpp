@@ -59,7 +59,8 @@ struct Launcher {
                                                                           recorder.record(u"tray"_s);
                                                                           return trayAvailable;
                                                                       },
-                                                                      {}});
+                                                                      {},
+                                                                      trayGrace});
         delegate->menuBar().setTrayRetry(std::chrono::milliseconds(10), 1000);
         return *delegate;
     }
@@ -74,6 +75,7 @@ struct Launcher {
     ModelHarness harness;
     LaunchRecorder recorder{harness};
     bool trayAvailable = true;
+    std::chrono::milliseconds trayGrace{50};
     std::unique_ptr<AppDelegate> delegate;
 };
 
@@ -230,8 +232,6 @@ private slots:
                 jumplet,
                 u"  %1 []"_s.arg(AppCopy::text("menu.about").arg(jumplet)),
                 u"  ---"_s,
-                line("menu.checkForUpdates", {}),
-                u"  ---"_s,
                 line("preferences.open",
                      MainMenu::standardKey(QKeySequence::Preferences, Qt::CTRL | Qt::Key_Comma).toString()),
                 u"  ---"_s,
@@ -275,16 +275,37 @@ private slots:
         QVERIFY(delegate.aboutWindow() != nullptr && delegate.aboutWindow()->isVisible());
     }
 
-    void checkingForUpdatesSaysWhereTheyComeFrom()
+    void aboutWindowClosesFromTheKeyboard_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+    }
+
+    void aboutWindowClosesFromTheKeyboard()
+    {
+        QFETCH(QKeyCombination, key);
+        Launcher l;
+        AppDelegate& delegate = l.launch();
+        delegate.showAbout();
+        const QPointer<AboutWindow> window = delegate.aboutWindow();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(window.isNull());
+    }
+
+    // No updater serves this build: neither the tray menu nor the About window offers to check.
+    void withoutAnUpdaterNothingOffersToCheck()
     {
         Launcher l;
         AppDelegate& delegate = l.launch();
-        QTest::ignoreMessage(QtInfoMsg, "check for updates: no updater here");
-        delegate.checkForUpdates();
-        QMessageBox* box = nullptr;
-        QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr);
-        QCOMPARE(box->text(), AppCopy::text("updates.packageManager"));
-        box->accept();
+        const QString check = AppCopy::text("menu.checkForUpdates");
+        for (const QAction* item : delegate.menuBar().menu()->actions())
+            QVERIFY2(!item->text().startsWith(check), qPrintable(item->text()));
+        delegate.showAbout();
+        QCOMPARE(delegate.aboutWindow()->checkForUpdatesButton(), nullptr);
     }
 
     void trayMirrorsTheModel()
@@ -309,7 +330,7 @@ private slots:
         l.launch();
         AppDelegate& delegate = l.launch();
 
-        QVERIFY(delegate.mainWindow() != nullptr && delegate.mainWindow()->isVisible());
+        QTRY_VERIFY(delegate.mainWindow() != nullptr && delegate.mainWindow()->isVisible());
         QVERIFY(!delegate.model().isTrayAvailable());
         QVERIFY(delegate.model().setupIssues().contains(SetupIssue::trayUnavailable()));
 
@@ -317,6 +338,21 @@ private slots:
         QTRY_VERIFY(delegate.menuBar().isInstalled());
         QVERIFY(delegate.model().isTrayAvailable());
         QVERIFY(!delegate.model().setupIssues().contains(SetupIssue::trayUnavailable()));
+    }
+
+    // A panel that offers its tray a moment after Jumplet starts gets the item, and no window pops up.
+    void aSlowTrayKeepsTheWindowClosed()
+    {
+        Launcher l;
+        l.launch();
+        l.trayAvailable = false;
+        l.trayGrace = std::chrono::milliseconds(400);
+        AppDelegate& delegate = l.launch();
+        QTest::qWait(50);
+        l.trayAvailable = true;
+        QTRY_VERIFY(delegate.menuBar().isInstalled());
+        QTest::qWait(500);
+        QVERIFY(delegate.mainWindow() == nullptr || !delegate.mainWindow()->isVisible());
     }
 
     void terminationStopsTheEngineAndThePoll()

@@ -1,4 +1,5 @@
 #include "DesktopMotionSetting.h"
+#include "FakeSettingsPortal.h"
 #include "PrivateSessionBus.h"
 
 #include <QDBusConnection>
@@ -10,51 +11,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString portalPath = u"/org/freedesktop/portal/desktop"_s;
-const QString portalInterface = u"org.freedesktop.portal.Settings"_s;
-
-// The desktop portal's settings as a private bus offers them: Read answers from a table, wrapping the value
-// twice as the portals before version 2 do; unknown keys are an error.
-class FakePortal : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-public:
-    explicit FakePortal(QDBusConnection bus) : bus(std::move(bus))
-    {
-        this->bus.registerObject(portalPath, this, QDBusConnection::ExportAllSlots);
-        this->bus.registerService(u"org.freedesktop.portal.Desktop"_s);
-    }
-    ~FakePortal() override { bus.unregisterService(u"org.freedesktop.portal.Desktop"_s); }
-
-    void change(const QString& group, const QString& key, const QVariant& value)
-    {
-        QDBusMessage signal = QDBusMessage::createSignal(portalPath, portalInterface, u"SettingChanged"_s);
-        signal << group << key << QVariant::fromValue(QDBusVariant(value));
-        bus.send(signal);
-    }
-
-public slots:
-    QDBusVariant Read(const QString& group, const QString& key, const QDBusMessage& message)
-    {
-        const auto found = settings.constFind(group + u'/' + key);
-        if (found == settings.constEnd()) {
-            message.setDelayedReply(true);
-            bus.send(message.createErrorReply(u"org.freedesktop.portal.Error.NotFound"_s, u"no such key"_s));
-            return {};
-        }
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(*found)));
-    }
-
-public:
-    QDBusConnection bus;
-    QHash<QString, QVariant> settings;
-};
-
-} // namespace
 
 class DesktopMotionTest : public QObject {
     Q_OBJECT
@@ -92,7 +48,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, reduces);
 
-        FakePortal portal(connect());
+        FakeSettingsPortal portal(connect());
         portal.settings.insert(key, value);
         DesktopMotionSetting setting(connect());
         // Both reads are answered (one with an error) before the wait ends.
@@ -102,7 +58,7 @@ private slots:
 
     void followsChanges()
     {
-        FakePortal portal(connect());
+        FakeSettingsPortal portal(connect());
         DesktopMotionSetting setting(connect());
         QTest::qWait(100);
         QVERIFY(!setting.reducesMotion());
@@ -127,4 +83,5 @@ private:
 };
 
 QTEST_MAIN(DesktopMotionTest)
+#include "moc_FakeSettingsPortal.cpp"
 #include "tst_desktopmotion.moc"

@@ -4,6 +4,7 @@
 
 #include "AppCopy.h"
 #include "Editor/KeyRecorderView.h"
+#include "Settings/CapsLockNotice.h"
 #include "Settings/GeneralSettingsView.h"
 #include "Settings/ModifierKeysHelpSheet.h"
 #include "Settings/PermissionStatusRow.h"
@@ -260,23 +261,58 @@ private slots:
         QCOMPARE(page.find<QWidget>(u"raycastNotice"_s)->isVisible(), hyperKey && launcher);
     }
 
-    void theCapsLockNoticeOpensSettingsAndHelp()
+    // The notice offers what the desktop offers: its settings, the option by name, the command, the picture.
+    void theCapsLockNoticeLeadsToTheDesktopsSettings_data()
     {
+        QTest::addColumn<bool>("canOpen");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("steps");
+
+        const QStringList nocaps{u"ctrl:nocaps"_s};
+        const QString picture = u":/images/CapsLockOptionsHelp.svg"_s;
+        QTest::newRow("settings to open, the option named")
+            << true << nocaps << picture << AppCopy::General::capsLockOptionInSettings(u"ctrl:nocaps"_s);
+        QTest::newRow("no settings to open: the command alone")
+            << false << nocaps << picture << AppCopy::General::capsLockOptionByCommand(u"ctrl:nocaps"_s);
+        QTest::newRow("nothing named, no picture")
+            << true << QStringList() << QString() << AppCopy::General::capsLockRemappedSteps();
+    }
+
+    void theCapsLockNoticeLeadsToTheDesktopsSettings()
+    {
+        QFETCH(bool, canOpen);
+        QFETCH(QStringList, options);
+        QFETCH(QString, picture);
+        QFETCH(QString, steps);
         ModelHarness h;
+        int opened = 0;
+        if (canOpen)
+            h.facts.keyboardSettings.open = [&opened] { ++opened; };
+        h.facts.keyboardSettings.capsLockOptions = [options] { return options; };
+        h.facts.keyboardSettings.removalCommand = [] { return u"setxkbmap -option ''"_s; };
+        h.facts.capsLockHelpPicture = picture;
         Page page(h);
         h.remapper->remappedBySystem = true;
-        h.model->refreshCapsLockConflict();
-        QList<QUrl> opened;
-        page.view->setOpenURL([&](const QUrl& url) { opened.append(url); });
-        auto* notice = page.find<QWidget>(u"capsLockNotice"_s);
-        QVERIFY(notice->isVisible());
+        page.view->hide();
+        page.view->show();
 
-        const QList<QPushButton*> buttons = notice->findChildren<QPushButton*>();
-        QCOMPARE(buttons.size(), 2);
-        buttons.at(0)->click();
-        QCOMPARE(opened,
-                 QList<QUrl>{QUrl(u"x-apple.systempreferences:com.apple.Keyboard-Settings.extension"_s)});
-        buttons.at(1)->click();
+        auto* notice = page.find<CapsLockNotice>(u"capsLockNotice"_s);
+        QVERIFY(notice->isVisible());
+        QVERIFY(std::ranges::any_of(notice->findChildren<QLabel*>(),
+                                    [&](const QLabel* label) { return label->text() == steps; }));
+        QCOMPARE(notice->command()->isVisible(), !options.isEmpty());
+        if (!options.isEmpty())
+            QCOMPARE(notice->command()->text(), u"setxkbmap -option ''"_s);
+        QCOMPARE(notice->openSettingsButton()->isVisible(), canOpen);
+        if (canOpen) {
+            notice->openSettingsButton()->click();
+            QCOMPARE(opened, 1);
+        }
+        QCOMPARE(notice->helpButton()->isVisible(), !picture.isEmpty());
+        if (picture.isEmpty())
+            return;
+        notice->helpButton()->click();
         QTRY_VERIFY(page.view->modifierKeysHelp() && page.view->modifierKeysHelp()->isVisible());
         QTest::keyClick(page.view->modifierKeysHelp(), Qt::Key_Return);
         QTRY_VERIFY(!page.view->modifierKeysHelp());
@@ -515,8 +551,21 @@ private slots:
         };
         QCOMPARE(labelShown(AppCopy::Sync::layoutNote()), layoutNote);
         QCOMPARE(labelShown(AppCopy::Sync::sharedFolderNote()), sharedFolderNote);
-        // This machine has no iCloud Drive; the custom folder is usable.
+        // The harness's cloud drive is not set up; the custom folder is usable.
         QCOMPARE(noticeShown(card, AppCopy::Sync::unavailable()), mode == u"iCloud");
+    }
+
+    // A desktop without a cloud drive offers only the local folder and one of the user's.
+    void syncOffersOnlyTheDesktopsProviders()
+    {
+        ModelHarness h;
+        h.facts.cloudDriveRoot.reset();
+        Page page(h);
+        const QComboBox* picker = page.view->syncCard()->modePicker();
+        QStringList offered;
+        for (int index = 0; index < picker->count(); ++index)
+            offered.append(picker->itemText(index));
+        QCOMPARE(offered, (QStringList{AppCopy::Sync::off(), AppCopy::Sync::custom()}));
     }
 
     void theCustomFolderComesFromAFolderDialog()

@@ -1,3 +1,4 @@
+#include "Desktop/DesktopKeyboardSettings.h"
 #include "Desktop/SessionKeyboardOptions.h"
 #include "Simulated/SimulatedProcessRunner.h"
 #include "TestFiles.h"
@@ -13,6 +14,8 @@ class KeyboardOptionsTest : public QObject {
 private slots:
     void optionsOfTheSession_data();
     void optionsOfTheSession();
+    void whereTheDesktopRemovesAnOption_data();
+    void whereTheDesktopRemovesAnOption();
 };
 
 void KeyboardOptionsTest::optionsOfTheSession_data()
@@ -74,6 +77,50 @@ void KeyboardOptionsTest::optionsOfTheSession()
     environment.insert(u"XKB_DEFAULT_OPTIONS"_s, environmentOptions);
     const SessionKeyboardOptions reader(runner, environment);
     QCOMPARE(reader.read(), options);
+}
+
+void KeyboardOptionsTest::whereTheDesktopRemovesAnOption_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("swaySocket");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("openCommand");
+    QTest::addColumn<QString>("removalCommand");
+
+    const QStringList both{u"gnome-control-center"_s, u"systemsettings"_s};
+    QTest::newRow("GNOME")
+        << u"ubuntu:GNOME"_s << QString() << both << QStringList{u"gnome-control-center"_s, u"keyboard"_s}
+        << u"gsettings set org.gnome.desktop.input-sources xkb-options \"['compose:ralt']\""_s;
+    QTest::newRow("GNOME without its settings installed")
+        << u"GNOME"_s << QString() << QStringList() << QStringList()
+        << u"gsettings set org.gnome.desktop.input-sources xkb-options \"['compose:ralt']\""_s;
+    QTest::newRow("KDE Plasma") << u"KDE"_s << QString() << both
+                                << QStringList{u"systemsettings"_s, u"kcm_keyboard"_s}
+                                << u"setxkbmap -option '' -option 'compose:ralt'"_s;
+    QTest::newRow("sway") << u"sway"_s << u"/run/user/1000/sway-ipc.sock"_s << both << QStringList()
+                          << u"swaymsg input type:keyboard xkb_options 'compose:ralt'"_s;
+    QTest::newRow("another X11 desktop") << u"XFCE"_s << QString() << both << QStringList()
+                                         << u"setxkbmap -option '' -option 'compose:ralt'"_s;
+}
+
+void KeyboardOptionsTest::whereTheDesktopRemovesAnOption()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, swaySocket);
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, openCommand);
+    QFETCH(QString, removalCommand);
+    QProcessEnvironment environment;
+    environment.insert(u"XDG_CURRENT_DESKTOP"_s, desktop);
+    if (!swaySocket.isEmpty())
+        environment.insert(u"SWAYSOCK"_s, swaySocket);
+    const DesktopKeyboardSettings settings(environment, [installed](const QString& name) {
+        return installed.contains(name) ? u"/usr/bin/"_s + name : QString();
+    });
+
+    QCOMPARE(settings.openCommand(), openCommand);
+    QCOMPARE(settings.removalCommand({u"ctrl:nocaps"_s, u"compose:ralt"_s}, {u"ctrl:nocaps"_s}),
+             removalCommand);
 }
 
 QTEST_GUILESS_MAIN(KeyboardOptionsTest)

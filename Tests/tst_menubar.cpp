@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -180,6 +182,26 @@ private slots:
         QCOMPARE(menuLines(menu).mid(0, 2), (QStringList{u"[x] Default"_s, u"[ ] "_s + second.name}));
     }
 
+    // StatusNotifierItem hosts export the menu without showing it first: it is complete from the start and
+    // follows the model's changes on its own.
+    void menuIsReadyWithoutBeingShown()
+    {
+        TrayFixture f;
+        QMenu& menu = *f.controller().menu();
+        const auto texts = [&menu] {
+            QStringList result;
+            for (const QAction* item : menu.actions())
+                result.append(item->text());
+            return result;
+        };
+        QVERIFY(texts().contains(u"Default"_s));
+        QVERIFY(texts().contains(AppCopy::text("menuBar.about")));
+
+        f.model.createProfile();
+        f.model.renameProfile(f.model.activeProfile().id, u"Work"_s);
+        QTRY_VERIFY(texts().contains(u"Work"_s));
+    }
+
     void itemsRunTheirActions()
     {
         TrayFixture f;
@@ -235,19 +257,23 @@ private slots:
         }
     }
 
-    void glyphFollowsThePanelsAppearance_data()
+    // The panel's colour is the desktop's, not the application's: a dark top bar under a light theme is
+    // common. Laid on either panel, under either theme, much of the glyph stands out at 3:1 or more.
+    void glyphReadsOnAnyPanel_data()
     {
         QTest::addColumn<QColor>("window");
-        QTest::addColumn<bool>("lightGlyph");
+        QTest::addColumn<QColor>("panel");
 
-        QTest::newRow("light panel: dark glyph") << QColor(0xF0F0F0) << false;
-        QTest::newRow("dark panel: light glyph") << QColor(0x202020) << true;
+        QTest::newRow("light theme, dark panel") << QColor(0xF0F0F0) << QColor(0x1E1E1E);
+        QTest::newRow("light theme, light panel") << QColor(0xF0F0F0) << QColor(0xF6F5F4);
+        QTest::newRow("dark theme, dark panel") << QColor(0x202020) << QColor(0x1E1E1E);
+        QTest::newRow("dark theme, light panel") << QColor(0x202020) << QColor(0xF6F5F4);
     }
 
-    void glyphFollowsThePanelsAppearance()
+    void glyphReadsOnAnyPanel()
     {
         QFETCH(QColor, window);
-        QFETCH(bool, lightGlyph);
+        QFETCH(QColor, panel);
 
         const QPalette original = QApplication::palette();
         QPalette palette = original;
@@ -255,18 +281,28 @@ private slots:
         QApplication::setPalette(palette);
         const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
 
-        const QImage image = TrayIcon::pixmap(22, 1.0, {}).toImage();
-        int opaque = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor colour = image.pixelColor(x, y);
-                if (colour.alpha() == 255) {
-                    ++opaque;
-                    QCOMPARE(colour.lightness() > 128, lightGlyph);
-                }
+        QImage onPanel(22, 22, QImage::Format_RGB32);
+        onPanel.fill(panel);
+        QPainter painter(&onPanel);
+        painter.drawPixmap(0, 0, TrayIcon::pixmap(22, 1.0, {}));
+        painter.end();
+        const auto luminance = [](const QColor& colour) {
+            const auto linear = [](double c) {
+                return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+                   0.0722 * linear(colour.blueF());
+        };
+        int standingOut = 0;
+        for (int y = 0; y < onPanel.height(); ++y) {
+            for (int x = 0; x < onPanel.width(); ++x) {
+                const double a = luminance(onPanel.pixelColor(x, y));
+                const double b = luminance(panel);
+                if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3)
+                    ++standingOut;
             }
         }
-        QVERIFY(opaque > 20);
+        QVERIFY2(standingOut > 40, qPrintable(QString::number(standingOut)));
     }
 
     // Pictures of the menu and the icon for a reviewer, under the build folder; not compared with anything.

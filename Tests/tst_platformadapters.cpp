@@ -2,6 +2,7 @@
 #include "PlatformAdapterFactory.h"
 #include "Storage/InMemoryUserDefaults.h"
 
+#include <QFile>
 #include <QFuture>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,28 @@ private slots:
         QCOMPARE(model->setupIssues().contains(SetupIssue::accessibilityMissing()), listsMissingPermission);
         model->stopEngine();
         model->stopSecureInputWatch();
+    }
+
+    // Both sets offer what this desktop offers: no cloud drive, the Caps Lock options by name with the
+    // command that removes them, and a picture of where they are.
+    void eachSetOffersThisDesktopsSettings_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("simulated") << Kind::simulated;
+        QTest::newRow("this desktop") << Kind::desktop;
+    }
+
+    void eachSetOffersThisDesktopsSettings()
+    {
+        QFETCH(Kind, kind);
+        PlatformAdapterFactory factory(kind);
+        const PlatformFacts facts = factory.make().facts;
+
+        QCOMPARE(facts.syncModes(), (QList<SyncMode>{SyncMode::off, SyncMode::custom}));
+        QVERIFY(facts.keyboardSettings.capsLockOptions);
+        QVERIFY(facts.keyboardSettings.removalCommand);
+        QVERIFY(!facts.keyboardSettings.removalCommand().isEmpty());
+        QVERIFY(QFile::exists(facts.capsLockHelpPicture));
     }
 
     // Without sway, i3 or KWin here, jumps launch the desktop entry; one that no entry has fails with why.

@@ -35,6 +35,10 @@ private slots:
             << QByteArray("\xc3\x89") << QByteArray();
         QTest::newRow("jump by key code") << QByteArray("jumplet 1 jump 38") << OptionalCommand(Command::jump)
                                           << QByteArray("38") << QByteArray();
+        QTest::newRow("onboarding") << QByteArray("jumplet 1 onboarding")
+                                    << OptionalCommand(Command::onboarding) << QByteArray() << QByteArray();
+        QTest::newRow("What's New") << QByteArray("jumplet 1 whats-new") << OptionalCommand(Command::whatsNew)
+                                    << QByteArray() << QByteArray();
         QTest::newRow("list") << QByteArray("jumplet 1 list") << OptionalCommand(Command::list)
                               << QByteArray() << QByteArray();
         QTest::newRow("unknown command") << QByteArray("jumplet 1 dance") << OptionalCommand() << QByteArray()
@@ -179,6 +183,16 @@ private slots:
 
         QCOMPARE(answer("jumplet 1 show").error, QByteArray());
         QVERIFY(shown);
+
+        // Asked of a second start, shown by the running one.
+        shown = false;
+        model.setWhatsNewHighlighted(false);
+        QCOMPARE(answer("jumplet 1 whats-new").error, QByteArray());
+        QVERIFY(shown && model.isWhatsNewHighlighted());
+        shown = false;
+        model.completeOnboarding({});
+        QCOMPARE(answer("jumplet 1 onboarding").error, QByteArray());
+        QVERIFY(shown && !model.hasCompletedOnboarding());
     }
 
     void secondInstanceFindsTheLockHeld()

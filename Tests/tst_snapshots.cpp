@@ -155,16 +155,25 @@ private slots:
             troubled.defaults->setString(u"syncFolderPath"_s,
                                          troubled.dir.filePath(u"a folder that is not there any more"_s));
             troubled.permissionGranted = false;
+            // A GNOME desktop whose keyboard options take Caps Lock.
+            troubled.facts.keyboardSettings = {[] {}, [] { return QStringList{u"ctrl:nocaps"_s}; },
+                                               [] {
+                                                   return u"gsettings set org.gnome.desktop.input-sources "
+                                                          u"xkb-options \"['compose:ralt']\""_s;
+                                               }};
+            troubled.facts.capsLockHelpPicture = u":/images/CapsLockOptionsHelp.svg"_s;
             AppModel& troubledModel = troubled.build();
             troubled.remapper->remappedBySystem = true;
             troubled.system->launcherHyperKey = true;
             troubledModel.setLoginItemError(u"The autostart folder is read-only."_s);
             GeneralSettingsView notices(troubledModel);
             StyleSheet::follow(&notices);
+            // Shown once for the page to read the Caps Lock options, then measured with their texts.
+            notices.show();
             showWhole(&notices, 760);
             save(&notices, u"general-notices-"_s + theme);
 
-            ModifierKeysHelpSheet help;
+            ModifierKeysHelpSheet help(u":/images/CapsLockOptionsHelp.svg"_s);
             help.show();
             save(&help, u"modifier-keys-help-"_s + theme);
         }
@@ -184,7 +193,7 @@ private slots:
         save(window.whatsNewDialog(), u"whats-new-"_s + theme);
         window.whatsNewDialog()->close();
 
-        AboutWindow about(model, [] {});
+        AboutWindow about(model, {});
         about.show();
         save(&about, u"about-"_s + theme);
 

@@ -92,7 +92,8 @@ private slots:
 private:
     SyncSettings settings()
     {
-        return SyncSettings(m_defaults, u"Jumplet"_s, {u"bindings"_s}, localKey, portableKey, m_environment);
+        return SyncSettings(m_defaults, u"Jumplet"_s, {u"bindings"_s}, localKey, portableKey, m_environment,
+                            m_home + u"/Cloud Drive"_s);
     }
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
@@ -240,11 +241,17 @@ void SyncTest::iCloudDrive()
     QVERIFY(!settings().isAvailable());
     QCOMPARE(settings().syncDirectory(), std::nullopt);
 
-    const QString root = m_home + u"/Library/Mobile Documents/com~apple~CloudDocs"_s;
+    const QString root = m_home + u"/Cloud Drive"_s;
     QVERIFY(QDir().mkpath(root));
     QVERIFY(settings().isAvailable());
     QCOMPARE(settings().syncDirectory(), root + u"/Jumplet"_s);
     QVERIFY(QFileInfo(root + u"/Jumplet"_s).isDir());
+
+    // A platform without a cloud drive never uses one, whatever the preferences say.
+    const SyncSettings withoutDrive(m_defaults, u"Jumplet"_s, {u"bindings"_s}, localKey, portableKey,
+                                    m_environment, std::nullopt);
+    QVERIFY(!withoutDrive.isAvailable());
+    QCOMPARE(withoutDrive.syncDirectory(), std::nullopt);
 }
 
 void SyncTest::filesAtFolder()

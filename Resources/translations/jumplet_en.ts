@@ -151,10 +151,6 @@
         <source>Another app is protecting what you type, for example in a password field. Your shortcuts work again once it stops.</source>
         <translation>Another app is protecting what you type, for example in a password field. Your shortcuts work again once it stops.</translation>
     </message>
-    <message id="updates.packageManager">
-        <source>Jumplet is kept up to date by your system’s package manager. Install its updates there, together with your other software.</source>
-        <translation>Jumplet is kept up to date by your system’s package manager. Install its updates there, together with your other software.</translation>
-    </message>
     <message id="dashboard.issue.tray">
         <source>No system tray on this desktop</source>
         <translation>No system tray on this desktop</translation>
@@ -180,8 +176,8 @@
         <translation>Writing to %1 failed, for example because the disk is full or the folder is read-only. What was saved before is untouched. Make room or allow writing there, then make your change again.</translation>
     </message>
     <message id="dashboard.issue.syncFolder">
-        <source>Your synchronised folder is missing</source>
-        <translation>Your synchronised folder is missing</translation>
+        <source>Your synchronized folder is missing</source>
+        <translation>Your synchronized folder is missing</translation>
     </message>
     <message id="dashboard.issue.syncFolder.detail">
         <source>%1 can’t be reached, so Jumplet uses the shortcuts kept on this computer. Reconnect the drive or choose another folder in General; Jumplet goes back to the folder by itself once it’s there.</source>
@@ -192,8 +188,8 @@
         <translation>Another computer changed %1 at the same time</translation>
     </message>
     <message id="dashboard.issue.conflict.detail">
-        <source>The synchronised folder holds two versions of this key’s shortcut. The one this computer had is in use until you choose which to keep.</source>
-        <translation>The synchronised folder holds two versions of this key’s shortcut. The one this computer had is in use until you choose which to keep.</translation>
+        <source>The synchronized folder holds two versions of this key’s shortcut. The one this computer had is in use until you choose which to keep.</source>
+        <translation>The synchronized folder holds two versions of this key’s shortcut. The one this computer had is in use until you choose which to keep.</translation>
     </message>
     <message id="dashboard.issue.menuKey">
         <source>Your Jumplet key is taken</source>
@@ -619,6 +615,14 @@
         <source>Open your keyboard settings and set Caps Lock back to Caps Lock, so Jumplet can use it as the hyper key.</source>
         <translation>Open your keyboard settings and set Caps Lock back to Caps Lock, so Jumplet can use it as the hyper key.</translation>
     </message>
+    <message id="general.capsLockOptionInSettings">
+        <source>Your keyboard option %1 gives Caps Lock another meaning. Remove it in your keyboard settings, or with this command, so Jumplet can use Caps Lock as the hyper key:</source>
+        <translation>Your keyboard option %1 gives Caps Lock another meaning. Remove it in your keyboard settings, or with this command, so Jumplet can use Caps Lock as the hyper key:</translation>
+    </message>
+    <message id="general.capsLockOptionByCommand">
+        <source>Your keyboard option %1 gives Caps Lock another meaning. Remove it with this command so Jumplet can use Caps Lock as the hyper key:</source>
+        <translation>Your keyboard option %1 gives Caps Lock another meaning. Remove it with this command so Jumplet can use Caps Lock as the hyper key:</translation>
+    </message>
     <message id="general.raycastHyperKey">
         <source>Raycast also uses Caps Lock as a hyper key. Turn it off in one of the two apps so they don’t get in each other’s way.</source>
         <translation>Raycast also uses Caps Lock as a hyper key. Turn it off in one of the two apps so they don’t get in each other’s way.</translation>
@@ -667,9 +671,9 @@
         <source>Check for Updates…</source>
         <translation>Check for Updates…</translation>
     </message>
-    <message id="about.termsOfUse">
-        <source>Terms of Use</source>
-        <translation>Terms of Use</translation>
+    <message id="about.license">
+        <source>License: GPL 3.0 or later</source>
+        <translation>License: GPL 3.0 or later</translation>
     </message>
     <message id="about.acknowledgements">
         <source>Acknowledgements</source>
@@ -712,8 +716,8 @@
         <translation>Delete “%1” on every computer?</translation>
     </message>
     <message id="profiles.delete.sharedMessage">
-        <source>This profile’s shortcuts are in your synchronised folder. Other computers that use the folder will see them go. Jumplet keeps them in the folder as “bindings (deleted …)”, so they can be brought back by hand.</source>
-        <translation>This profile’s shortcuts are in your synchronised folder. Other computers that use the folder will see them go. Jumplet keeps them in the folder as “bindings (deleted …)”, so they can be brought back by hand.</translation>
+        <source>This profile’s shortcuts are in your synchronized folder. Other computers that use the folder will see them go. Jumplet keeps them in the folder as “bindings (deleted …)”, so they can be brought back by hand.</source>
+        <translation>This profile’s shortcuts are in your synchronized folder. Other computers that use the folder will see them go. Jumplet keeps them in the folder as “bindings (deleted …)”, so they can be brought back by hand.</translation>
     </message>
     <message id="profiles.copyName">
         <source>%1 Copy</source>

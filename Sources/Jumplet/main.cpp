@@ -2,6 +2,7 @@
 #include "AppCopy.h"
 #include "AppDelegate.h"
 #include "AppModelFactory.h"
+#include "DesktopColorScheme.h"
 #include "DesktopMotionSetting.h"
 #include "InstanceCommandHandler.h"
 #include "Locations.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -49,6 +51,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(u"Jumplet"_s);
     QApplication::setApplicationVersion(QStringLiteral(JUMPLET_VERSION));
     QApplication::setDesktopFileName(u"jumplet"_s);
+    // The installed icon, so the desktop's own rendering of it is used; our drawing where it is not
+    // installed.
+    QApplication::setWindowIcon(QIcon::fromTheme(u"jumplet"_s, QIcon(u":/icons/jumplet.svg"_s)));
     // A signal that arrives while Jumplet starts waits for the event loop, then quits it.
     const QuitOnTerminationSignals quitOnSignals;
 
@@ -64,7 +69,8 @@ int main(int argc, char* argv[])
     parser.addOption({u"onboarding"_s, u"Show the onboarding again."_s});
     parser.addOption({u"whats-new"_s, u"Highlight What's New."_s});
     const QCommandLineOption jump(
-        u"jump"_s, u"Ask the running Jumplet to jump as hyper and this key would, by caption or key code."_s,
+        u"jump"_s,
+        u"Ask the running Jumplet to jump as Caps Lock and this key would. The key is its caption or key code."_s,
         u"key"_s);
     parser.addOption(jump);
     const QCommandLineOption list(u"list"_s, u"Print the running Jumplet's bindings, one per line."_s);
@@ -100,8 +106,13 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (!instance.becomePrimary()) {
-        const SingleInstance::Outcome outcome = instance.sendToPrimary(
-            InstanceProtocol::requestLine(InstanceProtocol::Command::show), startingPrimaryTimeoutMs);
+        // What this start was asked to show, the running Jumplet shows instead.
+        const InstanceProtocol::Command command =
+            parser.isSet(u"onboarding"_s)  ? InstanceProtocol::Command::onboarding
+            : parser.isSet(u"whats-new"_s) ? InstanceProtocol::Command::whatsNew
+                                           : InstanceProtocol::Command::show;
+        const SingleInstance::Outcome outcome =
+            instance.sendToPrimary(InstanceProtocol::requestLine(command), startingPrimaryTimeoutMs);
         if (outcome.answer.error.isEmpty()) {
             std::fputs("Jumplet is already running: its window is shown.\n", stdout);
             return 0;
@@ -129,6 +140,7 @@ int main(int argc, char* argv[])
         adapters.make(), defaults, environment, Locations::folderName(), AppCopy::Profiles::defaultName());
 
     DesktopMotionSetting motion(QDBusConnection::sessionBus());
+    const DesktopColorScheme colorScheme(QDBusConnection::sessionBus());
     AppDelegate delegate(std::move(model), defaults,
                          AppDelegate::Options{parser.isSet(simulated),
                                               &QSystemTrayIcon::isSystemTrayAvailable,

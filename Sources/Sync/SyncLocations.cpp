@@ -43,17 +43,12 @@ QString SyncLocations::ensure(const QString& folder)
     return folder;
 }
 
-QString SyncLocations::iCloudDriveRoot()
+std::optional<QString> SyncLocations::cloudDirectory(const QString& root, const QString& folderName)
 {
-    return QDir::home().filePath(u"Library/Mobile Documents/com~apple~CloudDocs"_s);
-}
-
-std::optional<QString> SyncLocations::iCloudDirectory(const QString& folderName)
-{
-    const QDir root(iCloudDriveRoot());
-    if (!root.exists())
+    const QDir drive(root);
+    if (root.isEmpty() || !drive.exists())
         return std::nullopt;
-    return ensure(root.filePath(folderName));
+    return ensure(drive.filePath(folderName));
 }
 
 bool SyncLocations::isUsable(const QString& folder)

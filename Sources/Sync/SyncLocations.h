@@ -20,10 +20,8 @@ struct SyncLocations {
     static QString applicationSupport(const QString& folderName);
     // Creates the folder when missing, ignoring failure.
     static QString ensure(const QString& folder);
-    // The folder of iCloud Drive in the home folder, which exists only where iCloud Drive is set up.
-    static QString iCloudDriveRoot();
-    // folderName inside iCloud Drive, created when iCloud Drive exists; nothing when it does not.
-    static std::optional<QString> iCloudDirectory(const QString& folderName);
+    // folderName inside the cloud drive at root, created when the drive exists; nothing when it does not.
+    static std::optional<QString> cloudDirectory(const QString& root, const QString& folderName);
     // An existing folder the current user can write to.
     static bool isUsable(const QString& folder);
 

@@ -35,10 +35,11 @@ void restore(UserDefaults& defaults, const QString& key, const std::optional<QSt
 
 SyncSettings::SyncSettings(std::shared_ptr<UserDefaults> defaults, QString folderName,
                            QStringList portableFileNames, QString localDirEnvKey, QString portableDirEnvKey,
-                           QHash<QString, QString> environment)
+                           QHash<QString, QString> environment, std::optional<QString> cloudDriveRoot)
     : m_defaults(std::move(defaults)), m_folderName(std::move(folderName)),
       m_portableFileNames(std::move(portableFileNames)), m_localDirEnvKey(std::move(localDirEnvKey)),
-      m_portableDirEnvKey(std::move(portableDirEnvKey)), m_environment(std::move(environment))
+      m_portableDirEnvKey(std::move(portableDirEnvKey)), m_environment(std::move(environment)),
+      m_cloudDriveRoot(std::move(cloudDriveRoot))
 {
 }
 
@@ -58,7 +59,7 @@ bool SyncSettings::isAvailable() const
     case SyncMode::off:
         return true;
     case SyncMode::iCloud:
-        return QFileInfo(SyncLocations::iCloudDriveRoot()).isDir();
+        return m_cloudDriveRoot && QFileInfo(*m_cloudDriveRoot).isDir();
     case SyncMode::custom: {
         const auto folder = customFolder();
         return folder && SyncLocations::isUsable(*folder);
@@ -163,7 +164,8 @@ std::optional<QString> SyncSettings::directory(SyncMode mode,
     case SyncMode::off:
         return std::nullopt;
     case SyncMode::iCloud:
-        return SyncLocations::iCloudDirectory(m_folderName);
+        return m_cloudDriveRoot ? SyncLocations::cloudDirectory(*m_cloudDriveRoot, m_folderName)
+                                : std::nullopt;
     case SyncMode::custom:
         if (customFolder && SyncLocations::isUsable(*customFolder))
             return SyncLocations::ensure(*customFolder);

@@ -18,9 +18,12 @@ class UserDefaults;
 // one switch runs at a time.
 class SyncSettings {
 public:
-    // environment holds the overrides of the data folders (localDirEnvKey, portableDirEnvKey).
+    // environment holds the overrides of the data folders (localDirEnvKey, portableDirEnvKey);
+    // cloudDriveRoot is the platform's cloud drive, which SyncMode::iCloud uses, or nothing where it has
+    // none.
     SyncSettings(std::shared_ptr<UserDefaults> defaults, QString folderName, QStringList portableFileNames,
-                 QString localDirEnvKey, QString portableDirEnvKey, QHash<QString, QString> environment);
+                 QString localDirEnvKey, QString portableDirEnvKey, QHash<QString, QString> environment,
+                 std::optional<QString> cloudDriveRoot);
 
     QString folderName() const { return m_folderName; }
     QStringList portableFileNames() const { return m_portableFileNames; }
@@ -63,5 +66,6 @@ private:
     QString m_localDirEnvKey;
     QString m_portableDirEnvKey;
     QHash<QString, QString> m_environment;
+    std::optional<QString> m_cloudDriveRoot;
     QFuture<void> m_switch = QtFuture::makeReadyFuture();
 };

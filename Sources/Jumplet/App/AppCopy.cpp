@@ -43,14 +43,14 @@ QUrl supportURL()
     return QUrl(u"mailto:support@jumplet.app"_s);
 }
 
-QUrl termsURL()
+QUrl licenseURL()
 {
-    return QUrl(u"https://jumplet.app/jumplet/terms.html"_s);
+    return QUrl(u"https://www.gnu.org/licenses/gpl-3.0.html"_s);
 }
 
 QUrl acknowledgementsURL()
 {
-    QUrl url = termsURL();
+    QUrl url = websiteURL();
     url.setFragment(u"acknowledgements"_s);
     return url;
 }
@@ -299,9 +299,9 @@ QString checkForUpdates()
     return text("about.checkForUpdates");
 }
 
-QString termsOfUse()
+QString license()
 {
-    return text("about.termsOfUse");
+    return text("about.license");
 }
 
 QString acknowledgements()

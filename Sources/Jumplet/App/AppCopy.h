@@ -25,7 +25,7 @@ QString tagline();
 // Addresses, not localized.
 QUrl websiteURL();
 QUrl supportURL();
-QUrl termsURL();
+QUrl licenseURL();
 QUrl acknowledgementsURL();
 } // namespace App
 
@@ -183,6 +183,8 @@ QString exportFailed(const QString& reason);
 QString shortcutsFileName();
 QString capsLockRemappedBySystem();
 QString capsLockRemappedSteps();
+QString capsLockOptionInSettings(const QString& options);
+QString capsLockOptionByCommand(const QString& options);
 QString raycastHyperKey();
 QString cantFindIt();
 QString openKeyboardSettings();
@@ -198,7 +200,7 @@ QString loginItemFailed(const QString& reason);
 
 namespace About {
 QString checkForUpdates();
-QString termsOfUse();
+QString license();
 QString acknowledgements();
 QString version(const QString& shortVersion, const QString& build);
 } // namespace About

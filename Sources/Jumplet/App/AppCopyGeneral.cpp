@@ -175,6 +175,16 @@ QString capsLockRemappedSteps()
     return text("general.capsLockRemappedSteps");
 }
 
+QString capsLockOptionInSettings(const QString& options)
+{
+    return text("general.capsLockOptionInSettings").arg(options);
+}
+
+QString capsLockOptionByCommand(const QString& options)
+{
+    return text("general.capsLockOptionByCommand").arg(options);
+}
+
 QString raycastHyperKey()
 {
     return text("general.raycastHyperKey");

@@ -41,7 +41,8 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
       m_systemValues(std::move(adapters.systemValues)),
       m_keyLabel(adapters.keyLabel ? std::move(adapters.keyLabel) : std::make_shared<KeyLabel>()),
       m_keyPressTranslation(std::move(adapters.keyPressTranslation)),
-      m_appIconLookup(std::move(adapters.appIcon)), m_defaults(std::move(defaults))
+      m_appIconLookup(std::move(adapters.appIcon)), m_platformFacts(std::move(adapters.facts)),
+      m_defaults(std::move(defaults))
 {
     m_isNextWindowShortcutOff = m_systemValues->isNextWindowShortcutOff();
     m_raycastHyperKeyOnCapsLock = m_systemValues->isLauncherHyperKeyOnCapsLock();
@@ -251,9 +252,9 @@ QList<SetupIssue> AppModel::setupIssues() const
     for (const KeyBindingConflict& conflict : m_bindingConflicts)
         issues.append(SetupIssue::bindingConflict(conflict.keyCode, gridKey(conflict.keyCode).label));
     if (m_syncMode != SyncMode::off && !m_isSyncAvailable) {
-        issues.append(SetupIssue::syncFolderMissing(m_syncMode == SyncMode::custom
-                                                        ? m_syncFolder.value_or(QString())
-                                                        : SyncLocations::iCloudDriveRoot()));
+        issues.append(SetupIssue::syncFolderMissing(
+            m_syncMode == SyncMode::custom ? m_syncFolder.value_or(QString())
+                                           : m_platformFacts.cloudDriveRoot.value_or(QString())));
     }
     return issues;
 }

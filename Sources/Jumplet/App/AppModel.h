@@ -170,6 +170,7 @@ public:
     InstalledAppsPort& installedAppsPort() const { return *m_installedAppsPort; }
     // Captions of keys in the user's keyboard layout.
     const KeyLabel& keyLabel() const { return *m_keyLabel; }
+    const PlatformFacts& platformFacts() const { return m_platformFacts; }
     // The rows of the keyboard picture, with a centred last row for keys outside the grid that hold a
     // binding or, when asked, are the menu or layout key.
     QList<KeyboardGrid::Row> keyboardRows(bool includingReserved) const;
@@ -243,6 +244,8 @@ public:
     void setMenuKey(const std::optional<BoundKey>& key);
     void setLayoutKey(const std::optional<BoundKey>& key);
     void completeOnboarding(const QList<SuggestedBinding>& suggestions);
+    // Shows the onboarding again, as --onboarding does at start.
+    void restartOnboarding();
     void importBindings(const QList<KeyBinding>& imported, bool replacingAll);
     // Puts the version in fileName in effect for a conflicting key; the other versions' files are moved
     // aside.
@@ -412,6 +415,7 @@ private:
     std::shared_ptr<KeyLabel> m_keyLabel;
     KeyPressTranslation m_keyPressTranslation;
     AppIconLookup m_appIconLookup;
+    PlatformFacts m_platformFacts;
     mutable QHash<QString, QIcon> m_appIcons;
     std::shared_ptr<UserDefaults> m_defaults;
     std::shared_ptr<EngineSnapshot> m_snapshot = std::make_shared<EngineSnapshot>();

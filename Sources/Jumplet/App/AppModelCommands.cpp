@@ -87,6 +87,11 @@ void AppModel::completeOnboarding(const QList<SuggestedBinding>& suggestions)
     m_defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
 }
 
+void AppModel::restartOnboarding()
+{
+    assign(m_hasCompletedOnboarding, false, &AppModel::hasCompletedOnboardingChanged);
+}
+
 void AppModel::importBindings(const QList<KeyBinding>& imported, bool replacingAll)
 {
     if (refusesEditWhileSwitching())

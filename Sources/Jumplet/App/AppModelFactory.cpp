@@ -23,7 +23,7 @@ std::unique_ptr<AppModel> make(PlatformAdapters adapters, std::shared_ptr<UserDe
         changelog = ChangelogParser::parse(changelogFile.readAll());
 
     SyncSettings syncSettings(defaults, folderName, Locations::portableFileNames(), u"JUMPLET_LOCAL_DIR"_s,
-                              u"JUMPLET_PORTABLE_DIR"_s, environment);
+                              u"JUMPLET_PORTABLE_DIR"_s, environment, adapters.facts.cloudDriveRoot);
     const Locations locations = Locations::from(syncSettings.locations());
     const QDir local(locations.local);
 

@@ -2,6 +2,7 @@
 
 #include "KeyLabel.h"
 #include "KeyPress.h"
+#include "PlatformFacts.h"
 #include "Ports/AppActivatorPort.h"
 #include "Ports/CapsLockRemapperPort.h"
 #include "Ports/HyperKeyEventTapPort.h"
@@ -36,4 +37,5 @@ struct PlatformAdapters {
     KeyPressTranslation keyPressTranslation;
     // The views draw the application's initial where this is absent or gives nothing.
     AppIconLookup appIcon;
+    PlatformFacts facts;
 };

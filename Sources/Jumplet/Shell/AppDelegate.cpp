@@ -1,18 +1,16 @@
 #include "AppDelegate.h"
 
 #include "About/AboutWindow.h"
-#include "AppCopy.h"
 #include "AppModel.h"
 #include "Main/MainWindow.h"
 #include "MainMenu.h"
 #include "Ports/UserDefaults.h"
-#include "Style/StyleSheet.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -28,8 +26,7 @@ AppDelegate::AppDelegate(std::unique_ptr<AppModel> model, std::shared_ptr<UserDe
         weakly([](AppDelegate& self) { self.showMainWindow(); }),
         weakly([](AppDelegate& self) { self.toggleLayout(); }),
         weakly([](AppDelegate& self) { self.showMainWindow(MainTab::general); }),
-        weakly([](AppDelegate& self) { self.showAbout(); }),
-        weakly([](AppDelegate& self) { self.checkForUpdates(); })};
+        weakly([](AppDelegate& self) { self.showAbout(); }), updateCheck()};
     m_menuBar = std::make_unique<MenuBarController>(*m_model, std::move(actions), m_options.isTrayAvailable);
     connect(m_menuBar.get(), &MenuBarController::installed, this, &AppDelegate::trayInstalled);
 }
@@ -67,14 +64,18 @@ void AppDelegate::launch()
 
     m_model->start();
 
-    // Without a tray item the window is the only way in, so it opens at every start until a tray appears.
+    // Without a tray item the window is the only way in, so it opens at every start until a tray appears;
+    // a panel that starts with the session is given a few seconds to offer its tray first.
     const bool hasTray = m_menuBar->isInstalled();
     m_model->setTrayAvailable(hasTray);
     if (!m_defaults->boolean(hasLaunchedBeforeKey)) {
         m_defaults->setBoolean(hasLaunchedBeforeKey, true);
         showMainWindow();
     } else if (!hasTray) {
-        showMainWindow();
+        QTimer::singleShot(m_options.trayGrace, this, [this] {
+            if (!m_menuBar->isInstalled())
+                showMainWindow();
+        });
     }
 }
 
@@ -114,8 +115,7 @@ void AppDelegate::makeMainWindow()
 
     MainMenu::install(
         *m_mainWindow->menuBar(),
-        MainMenu::Actions{weakly([](AppDelegate& self) { self.showAbout(); }),
-                          weakly([](AppDelegate& self) { self.checkForUpdates(); }),
+        MainMenu::Actions{weakly([](AppDelegate& self) { self.showAbout(); }), updateCheck(),
                           weakly([](AppDelegate& self) { self.showMainWindow(MainTab::general); }),
                           weakly([](AppDelegate& self) { self.m_mainWindow->close(); }),
                           weakly([](AppDelegate& self) { self.showMainWindow(); }), &QCoreApplication::quit});
@@ -152,7 +152,7 @@ void AppDelegate::saveMainWindowGeometry()
 void AppDelegate::showAbout()
 {
     if (!m_aboutWindow) {
-        m_aboutWindow = new AboutWindow(*m_model, weakly([](AppDelegate& self) { self.checkForUpdates(); }));
+        m_aboutWindow = new AboutWindow(*m_model, updateCheck());
         m_aboutWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_aboutWindow->adjustSize();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -166,17 +166,11 @@ void AppDelegate::showAbout()
     m_aboutWindow->activateWindow();
 }
 
-void AppDelegate::checkForUpdates()
+std::function<void()> AppDelegate::updateCheck()
 {
-    if (m_updater.checkForUpdates())
-        return;
-    // A command that did nothing would leave the user wondering: say where updates come from.
-    auto* box = new QMessageBox(QMessageBox::Information, AppCopy::text("menu.checkForUpdates"),
-                                AppCopy::text("updates.packageManager"), QMessageBox::Ok,
-                                m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.get() : nullptr);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    StyleSheet::follow(box);
-    box->open();
+    if (!m_updater.isAvailable())
+        return {};
+    return weakly([](AppDelegate& self) { self.m_updater.checkForUpdates(); });
 }
 
 void AppDelegate::toggleLayout()

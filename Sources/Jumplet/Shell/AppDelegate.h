@@ -28,6 +28,8 @@ public:
         MenuBarController::TrayProbe isTrayAvailable;
         // Whether the desktop asks for less animation; the cheat sheet then appears without dropping in.
         std::function<bool()> reducesMotion;
+        // How long a later start without a tray waits for a slow panel's before it opens the window instead.
+        std::chrono::milliseconds trayGrace = std::chrono::seconds(5);
     };
 
     AppDelegate(std::unique_ptr<AppModel> model, std::shared_ptr<UserDefaults> defaults, Options options,
@@ -43,7 +45,6 @@ public:
     void showMainWindow();
     void showMainWindow(MainTab tab);
     void showAbout();
-    void checkForUpdates();
     // What the layout key and the tray's cheat-sheet item do: show or hide the cheat sheet.
     void toggleLayout();
 
@@ -61,6 +62,8 @@ public:
 
 private:
     std::function<void()> weakly(std::function<void(AppDelegate&)> action);
+    // The menus' and the About window's "Check for Updates…", empty where no updater serves this build.
+    std::function<void()> updateCheck();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void makeMainWindow();
     void saveMainWindowGeometry();

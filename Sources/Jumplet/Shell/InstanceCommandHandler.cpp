@@ -30,6 +30,14 @@ InstanceProtocol::Answer InstanceCommandHandler::answer(const InstanceProtocol::
     case InstanceProtocol::Command::show:
         m_showMainWindow();
         return {};
+    case InstanceProtocol::Command::onboarding:
+        m_model.restartOnboarding();
+        m_showMainWindow();
+        return {};
+    case InstanceProtocol::Command::whatsNew:
+        m_model.setWhatsNewHighlighted(true);
+        m_showMainWindow();
+        return {};
     case InstanceProtocol::Command::jump:
         return jump(request.key);
     case InstanceProtocol::Command::list:

@@ -15,6 +15,10 @@ QByteArray commandName(Command command)
     switch (command) {
     case Command::show:
         return QByteArrayLiteral("show");
+    case Command::onboarding:
+        return QByteArrayLiteral("onboarding");
+    case Command::whatsNew:
+        return QByteArrayLiteral("whats-new");
     case Command::jump:
         return QByteArrayLiteral("jump");
     case Command::list:
@@ -25,7 +29,8 @@ QByteArray commandName(Command command)
 
 std::optional<Command> commandNamed(const QByteArray& name)
 {
-    for (const Command command : {Command::show, Command::jump, Command::list})
+    for (const Command command :
+         {Command::show, Command::onboarding, Command::whatsNew, Command::jump, Command::list})
         if (name == commandName(command))
             return command;
     return std::nullopt;

@@ -7,8 +7,9 @@
 
 // What a second start of Jumplet tells the running one over the local socket: one line
 // "jumplet <version> <command> [<argument>]", answered with "ok" and the command's lines, or with
-// "error <reason>". The commands are "show", "jump <key label or key code>" and "list"; a request of another
-// version, an unknown command or a malformed argument is answered with an error line.
+// "error <reason>". The commands are "show", "onboarding" and "whats-new" (each shows the window, the last
+// two with the onboarding again or What's New highlighted), "jump <key label or key code>" and "list"; a
+// request of another version, an unknown command or a malformed argument is answered with an error line.
 namespace InstanceProtocol {
 
 inline constexpr int version = 1;
@@ -19,7 +20,7 @@ inline constexpr int maximumKeyLength = 32;
 // The answer to a listing of every binding stays well below this.
 inline constexpr int maximumAnswerLength = 256 * 1024;
 
-enum class Command { show, jump, list };
+enum class Command { show, onboarding, whatsNew, jump, list };
 
 struct Request {
     std::optional<Command> command;

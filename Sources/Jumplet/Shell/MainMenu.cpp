@@ -55,8 +55,10 @@ void install(QMenuBar& bar, const Actions& actions)
     QMenu* application = bar.addMenu(productName);
     addItem(*application, AppCopy::text("menu.about").arg(productName), {}, actions.showAbout);
     application->addSeparator();
-    addItem(*application, AppCopy::text("menu.checkForUpdates"), {}, actions.checkForUpdates);
-    application->addSeparator();
+    if (actions.checkForUpdates) {
+        addItem(*application, AppCopy::text("menu.checkForUpdates"), {}, actions.checkForUpdates);
+        application->addSeparator();
+    }
     addItem(*application, AppCopy::text("preferences.open"),
             standardKey(QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma)),
             actions.showPreferences);

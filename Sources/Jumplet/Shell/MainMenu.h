@@ -13,6 +13,7 @@ namespace MainMenu {
 
 struct Actions {
     std::function<void()> showAbout;
+    // Empty where no updater serves this build: the item is left out.
     std::function<void()> checkForUpdates;
     std::function<void()> showPreferences;
     std::function<void()> hideMainWindow;

@@ -33,6 +33,14 @@ MenuBarController::MenuBarController(AppModel& model, Actions actions, TrayProbe
 {
     // Exactly one profile is active, so the style shows the profiles as one choice.
     m_profileItems = new QActionGroup(m_menu.get());
+    // StatusNotifierItem hosts read the menu over D-Bus and may never ask it to show: it is built now and
+    // again whenever what it shows changes, and once more just before it opens.
+    rebuildMenu();
+    for (auto changed :
+         {&AppModel::profilesChanged, &AppModel::activeProfileChanged, &AppModel::menuKeyChanged,
+          &AppModel::layoutKeyChanged, &AppModel::isHyperKeyEnabledChanged})
+        // Queued: a change may come from one of the menu's own items, which must outlive its signal.
+        connect(&m_model, changed, this, &MenuBarController::rebuildMenu, Qt::QueuedConnection);
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarController::rebuildMenu);
     // Every widget hears of a theme change; the menu is one that always exists.
     m_menu->installEventFilter(this);
@@ -163,7 +171,8 @@ void MenuBarController::rebuildMenu()
                     m_actions.showCheatSheet);
     addShortcutItem(AppCopy::text("menuBar.openSettings"), std::nullopt, m_actions.openSettings);
     addShortcutItem(AppCopy::text("menuBar.about"), std::nullopt, m_actions.openAbout);
-    addShortcutItem(AppCopy::text("menu.checkForUpdates"), std::nullopt, m_actions.checkForUpdates);
+    if (m_actions.checkForUpdates)
+        addShortcutItem(AppCopy::text("menu.checkForUpdates"), std::nullopt, m_actions.checkForUpdates);
     m_menu->addSeparator();
 
     // Only shown: the item has no shortcut of its own, as the tray menu is not focused while typing.

@@ -25,6 +25,7 @@ public:
         std::function<void()> showCheatSheet;
         std::function<void()> openSettings;
         std::function<void()> openAbout;
+        // Empty where no updater serves this build: the item is left out.
         std::function<void()> checkForUpdates;
     };
     // Whether the session has a tray now: QSystemTrayIcon::isSystemTrayAvailable in production.
@@ -41,7 +42,8 @@ public:
     void setHyperKeyHeld(bool held);
     void setSecureInputBlocked(bool blocked);
 
-    // The menu, rebuilt on aboutToShow; exists before the item so that it can be inspected.
+    // The menu, built at once and rebuilt on every change and on aboutToShow; exists before the item so that
+    // it can be inspected.
     QMenu* menu() const { return m_menu.get(); }
     TrayIcon::Marks marks() const { return m_marks; }
     QIcon icon() const;

@@ -43,5 +43,6 @@ PlatformAdapters PlatformAdapterFactory::makeSimulated()
         std::make_shared<MacSystemValues>(system.secureEventInput, system.preferences),
         keyLabel,
         {},
-        {}};
+        {},
+        desktopFacts()};
 }

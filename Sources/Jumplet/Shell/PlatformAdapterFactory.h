@@ -26,6 +26,9 @@ public:
 private:
     PlatformAdapters makeDesktop();
     PlatformAdapters makeSimulated();
+    // What the desktop around the window offers; the same in both sets, as the simulation stands in for the
+    // keyboard and the system services only.
+    PlatformFacts desktopFacts();
 
     Kind m_kind;
     std::unique_ptr<SimulatedMacSystem> m_simulated;

@@ -1,6 +1,7 @@
 // The desktop adapters of Linux.
 #include "PlatformAdapterFactory.h"
 
+#include "Desktop/DesktopKeyboardSettings.h"
 #include "Desktop/DesktopSystemValues.h"
 #include "Desktop/SessionKeyboardOptions.h"
 #include "Desktop/WindowSwitchingChoice.h"
@@ -23,10 +24,13 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcPlatformAdapters, "PlatformAdapterFactory")
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -80,13 +84,13 @@ std::optional<PhysicalKeyCode> keyPressTranslation(const KeyPress& press)
 
 PlatformAdapters PlatformAdapterFactory::makeDesktop()
 {
+    // Reading the keyboard options runs small tools on the main thread: they must not hold it long.
+    m_processRunner = std::make_unique<QProcessRunner>(std::chrono::seconds(2));
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
     const XdgEnvironment xdg(system);
     auto catalogue = std::make_shared<XdgAppCatalogAdapter>(xdg);
     std::unique_ptr<AppActivatorPort> activator = makeActivator(catalogue, XdgLauncher(xdg));
 
-    // Reading the keyboard options runs small tools on the main thread: they must not hold it long.
-    m_processRunner = std::make_unique<QProcessRunner>(std::chrono::seconds(2));
     auto keyboardOptions = std::make_shared<SessionKeyboardOptions>(*m_processRunner, system);
     auto engine = std::make_shared<EvdevHyperKeyEngine>(std::make_shared<LinuxInputSystem>());
     auto remapper = std::make_unique<EvdevCapsLockRemapper>(
@@ -107,5 +111,41 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
                             std::make_shared<DesktopSystemValues>(),
                             std::make_shared<KeyLabel>(XkbKeyLayoutTranslation::forSession()),
                             keyPressTranslation,
-                            appIcon};
+                            appIcon,
+                            desktopFacts()};
+}
+
+PlatformFacts PlatformAdapterFactory::desktopFacts()
+{
+    if (!m_processRunner)
+        m_processRunner = std::make_unique<QProcessRunner>(std::chrono::seconds(2));
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    auto options = std::make_shared<SessionKeyboardOptions>(*m_processRunner, system);
+    auto settings = std::make_shared<DesktopKeyboardSettings>(
+        system, [](const QString& name) { return QStandardPaths::findExecutable(name); });
+    const auto takingCapsLock = [](const QStringList& all) {
+        QStringList taking;
+        for (const QString& option : all) {
+            if (EvdevCapsLockRemapper::remapsCapsLock({option}))
+                taking.append(option);
+        }
+        return taking;
+    };
+
+    PlatformFacts facts;
+    if (const QStringList command = settings->openCommand(); !command.isEmpty()) {
+        facts.keyboardSettings.open = [command] {
+            if (!QProcess::startDetached(command.first(), command.mid(1)))
+                qCWarning(lcPlatformAdapters, "could not start %s", qUtf8Printable(command.join(u' ')));
+        };
+    }
+    facts.keyboardSettings.capsLockOptions = [options, takingCapsLock] {
+        return takingCapsLock(options->read());
+    };
+    facts.keyboardSettings.removalCommand = [options, settings, takingCapsLock] {
+        const QStringList all = options->read();
+        return settings->removalCommand(all, takingCapsLock(all));
+    };
+    facts.capsLockHelpPicture = u":/images/CapsLockOptionsHelp.svg"_s;
+    return facts;
 }

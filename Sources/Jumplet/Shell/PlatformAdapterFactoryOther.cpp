@@ -20,5 +20,11 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
                             std::make_shared<DesktopSystemValues>(),
                             std::make_shared<KeyLabel>(),
                             {},
-                            {}};
+                            {},
+                            desktopFacts()};
+}
+
+PlatformFacts PlatformAdapterFactory::desktopFacts()
+{
+    return {};
 }

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 #include <QSvgRenderer>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +54,16 @@ void drawGlyph(QPainter& painter, const QRectF& box)
     drawFallbackBolt(painter, box);
 }
 
+// The glyph's shape in one colour, at the pixmap's full resolution.
+QImage tinted(const QImage& shape, const QColor& colour)
+{
+    QImage result = shape;
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(result.rect(), colour);
+    return result;
+}
+
 // A transparent ring keeps the dot apart from the glyph it overlaps, on any panel colour.
 void drawDot(QPainter& painter, const QRectF& rect, const QColor& colour, qreal ring)
 {
@@ -65,6 +77,16 @@ void drawDot(QPainter& painter, const QRectF& rect, const QColor& colour, qreal 
 }
 
 } // namespace
+
+QColor glyphColor()
+{
+    return QColor::fromRgb(0xF4F1FF);
+}
+
+QColor haloColor()
+{
+    return QColor::fromRgb(0x15132E);
+}
 
 QColor heldColor()
 {
@@ -84,14 +106,27 @@ QPixmap pixmap(int size, qreal devicePixelRatio, Marks marks)
     result.fill(Qt::transparent);
 
     const qreal scale = size / itemSize;
+    const qreal glyph = glyphSize * scale;
+    QImage shape(result.size(), QImage::Format_ARGB32_Premultiplied);
+    shape.setDevicePixelRatio(devicePixelRatio);
+    shape.fill(Qt::transparent);
+    {
+        QPainter shapePainter(&shape);
+        shapePainter.setRenderHint(QPainter::Antialiasing);
+        drawGlyph(shapePainter, QRectF((size - glyph) / 2, (size - glyph) / 2, glyph, glyph));
+    }
+
+    // The panel's colour is unknown (a dark top bar under a light application theme is common), so the glyph
+    // is light with a dark halo: it reads on any panel.
     QPainter painter(&result);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal glyph = glyphSize * scale;
-    const QRectF glyphBox((size - glyph) / 2, (size - glyph) / 2, glyph, glyph);
-    drawGlyph(painter, glyphBox);
-    // Ink of the panel's appearance: light on a dark panel, dark on a light one.
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(0, 0, size, size), Palette::ink());
+    const QImage halo = tinted(shape, haloColor());
+    const qreal reach = 1.0 * scale;
+    for (int step = 0; step < 8; ++step) {
+        const qreal angle = step * M_PI / 4;
+        painter.drawImage(QPointF(reach * std::cos(angle), reach * std::sin(angle)), halo);
+    }
+    painter.drawImage(QPointF(0, 0), tinted(shape, glyphColor()));
 
     const qreal dot = dotSize * scale;
     const qreal dotLeft = size - dotRightInset * scale - dot;

@@ -4,8 +4,9 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The tray item's picture: our monochrome glyph, light on dark panels and dark on light ones, with the two
-// marks painted in: the held dot at the bottom right corner and the secure-input dot at the top right.
+// The tray item's picture: our glyph, light with a dark halo so that it reads on a panel of any colour,
+// with the two marks painted in: the held dot at the bottom right corner and the secure-input dot at the top
+// right.
 namespace TrayIcon {
 
 struct Marks {
@@ -16,6 +17,8 @@ struct Marks {
 // The glyph resource; until it is in the views' resources, a bolt drawn here stands in.
 inline constexpr const char* glyphResource = ":/icons/jumplet-tray.svg";
 
+QColor glyphColor();
+QColor haloColor();
 QColor heldColor();
 QColor secureInputColor();
 

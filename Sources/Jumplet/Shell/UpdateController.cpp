@@ -9,8 +9,7 @@ void UpdateController::start()
     qCInfo(lcUpdateController) << "no update framework for this build; the package manager updates Jumplet";
 }
 
-bool UpdateController::checkForUpdates()
+void UpdateController::checkForUpdates()
 {
     qCInfo(lcUpdateController) << "check for updates: no updater here";
-    return false;
 }

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -37,8 +38,9 @@ AboutWindow::AboutWindow(AppModel& model, std::function<void()> checkForUpdates,
     setObjectName(u"page"_s);
     StyleSheet::follow(this);
 
+    // On one line: the window is wide enough, and a break would leave "single key." alone.
     auto* tagline = centred(AppCopy::App::tagline(), Fonts::system(13));
-    tagline->setFixedWidth(280);
+    tagline->setWordWrap(false);
     auto* version =
         centred(AppCopy::About::version(QStringLiteral(JUMPLET_VERSION), QStringLiteral(JUMPLET_BUILD)),
                 Fonts::system(11));
@@ -54,7 +56,7 @@ AboutWindow::AboutWindow(AppModel& model, std::function<void()> checkForUpdates,
     links->addWidget(addLink(support, support.path()), 0, 1, Qt::AlignCenter);
     links->addWidget(addLink(AppCopy::App::acknowledgementsURL(), AppCopy::About::acknowledgements()), 1, 0,
                      Qt::AlignCenter);
-    links->addWidget(addLink(AppCopy::App::termsURL(), AppCopy::About::termsOfUse()), 1, 1, Qt::AlignCenter);
+    links->addWidget(addLink(AppCopy::App::licenseURL(), AppCopy::About::license()), 1, 1, Qt::AlignCenter);
     colourLinks();
 
     auto* notice = centred(u"\u00A9 2026 The Jumplet developers"_s, Fonts::system(10));
@@ -80,6 +82,15 @@ AboutWindow::AboutWindow(AppModel& model, std::function<void()> checkForUpdates,
     layout->addWidget(notice);
     // The window takes the size of its content, and no other.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Each key once: two shortcuts on one key would cancel each other out.
+    QList<QKeySequence> closingKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+        if (!closingKeys.contains(key))
+            closingKeys.append(key);
+    }
+    for (const QKeySequence& key : std::as_const(closingKeys))
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 void AboutWindow::changeEvent(QEvent* event)

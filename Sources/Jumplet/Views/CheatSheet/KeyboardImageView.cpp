@@ -119,7 +119,7 @@ void KeyboardImageView::paintEvent(QPaintEvent*)
         if (query.isEmpty())
             line(AppCopy::Shortcuts::typeToFind(), searchFont(false), Palette::mute());
         else
-            line(query, searchFont(true), Palette::beam());
+            line(query, searchFont(true), Palette::emphasis());
         y += gap;
     }
     if (m_showsCredit) {

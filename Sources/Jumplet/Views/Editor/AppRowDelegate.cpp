@@ -72,7 +72,7 @@ void AppRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         for (int piece = 0; piece < 3; ++piece) {
             const QFont& font = piece == 1 ? found : plain;
             painter->setFont(font);
-            painter->setPen(piece == 1 ? Palette::beam() : Palette::ink());
+            painter->setPen(piece == 1 ? Palette::emphasis() : Palette::ink());
             painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, pieces[piece]);
             text.setLeft(text.left() + QFontMetricsF(font).horizontalAdvance(pieces[piece]));
         }

@@ -54,7 +54,7 @@ KeyRecorderView::KeyRecorderView(AppModel& model, bool allowsClearing, QWidget* 
     buttons->addStretch();
 
     m_message->setFont(Fonts::system(11));
-    m_message->setStyleSheet(QStringLiteral("color: #e8871e;"));
+    m_message->setProperty("tone", QStringLiteral("warning"));
     m_message->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);

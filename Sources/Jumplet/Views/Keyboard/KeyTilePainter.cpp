@@ -102,7 +102,7 @@ void paintName(QPainter& painter, const QRectF& area, const QString& name, const
     qreal x = area.center().x() - width / 2;
     for (const auto& [text, isFound] : std::as_const(pieces)) {
         painter.setFont(isFound ? found : plain);
-        painter.setPen(isFound ? Palette::beam() : Palette::ink());
+        painter.setPen(isFound ? Palette::emphasis() : Palette::ink());
         const qreal advance = QFontMetricsF(painter.font()).horizontalAdvance(text);
         painter.drawText(QRectF(x, area.top(), advance + 1, area.height()), Qt::AlignVCenter, text);
         x += advance;
@@ -232,7 +232,7 @@ void KeyTilePainter::paint(QPainter& painter, const QRectF& rect, const GridKey&
         if (state.showsJumpCount) {
             QFont digits = Fonts::system(10, QFont::Bold);
             digits.setStyleHint(QFont::Monospace);
-            painter.setPen(Palette::beam());
+            painter.setPen(Palette::emphasis());
             const QRectF area(rect.left() + 9, rect.bottom() - 15, rect.width() - 18, 11);
             drawLaidOut(painter, laidOut(QString::number(key.binding->jumps), digits, area.width(), false),
                         area, Qt::AlignLeft);

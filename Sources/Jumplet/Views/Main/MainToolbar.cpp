@@ -47,13 +47,11 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent)
 {
     setObjectName(QStringLiteral("toolbar"));
 
-    auto* name = new QLabel(QStringLiteral("Jumplet"));
-    name->setFont(Fonts::system(14, QFont::Bold));
+    // The mark alone: the title bar and the menu bar already name the window.
     auto* leading = new QHBoxLayout(m_leading);
     leading->setContentsMargins(0, 0, 0, 0);
     leading->setSpacing(8);
     leading->addWidget(new AppIcon(22));
-    leading->addWidget(name);
     leading->addStretch(1);
 
     auto* middle = new QHBoxLayout;

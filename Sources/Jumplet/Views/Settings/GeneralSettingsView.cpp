@@ -19,10 +19,8 @@
 #include "Style/Well.h"
 #include "Style/WellButton.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -52,6 +50,7 @@ QLabel* errorLabel(const QString& name)
     auto* label = new QLabel;
     label->setObjectName(name);
     label->setFont(Fonts::system(12, QFont::Medium));
+    label->setProperty("tone", u"warning"_s);
     label->setWordWrap(true);
     return label;
 }
@@ -71,8 +70,7 @@ QWidget* busyButton(QPushButton* button, Spinner* spinner)
 } // namespace
 
 GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_openURL([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      m_fileTransfer(this)
+    : QWidget(parent), m_model(model), m_fileTransfer(this)
 {
     setObjectName(u"page"_s);
 
@@ -148,12 +146,10 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
 
 QWidget* GeneralSettingsView::hyperKeyCard()
 {
-    auto* capsLockNotice = new CapsLockNotice;
+    const PlatformFacts& facts = m_model.platformFacts();
+    auto* capsLockNotice = new CapsLockNotice(facts.keyboardSettings, !facts.capsLockHelpPicture.isEmpty());
     m_capsLockNotice = capsLockNotice;
     m_capsLockNotice->setObjectName(u"capsLockNotice"_s);
-    connect(capsLockNotice, &CapsLockNotice::openKeyboardSettingsRequested, this, [this] {
-        m_openURL(QUrl(u"x-apple.systempreferences:com.apple.Keyboard-Settings.extension"_s));
-    });
     connect(capsLockNotice, &CapsLockNotice::helpRequested, this, &GeneralSettingsView::showModifierKeysHelp);
     m_raycastNotice = new Notice(AppCopy::General::raycastHyperKey());
     m_raycastNotice->setObjectName(u"raycastNotice"_s);
@@ -265,6 +261,8 @@ void GeneralSettingsView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     m_model.refreshPermissionStatus();
     m_model.refreshCapsLockConflict();
+    if (m_model.capsLockRemappedBySystem())
+        m_capsLockNotice->refresh();
     update();
 }
 
@@ -349,7 +347,7 @@ void GeneralSettingsView::showModifierKeysHelp()
         m_modifierKeysHelp->raise();
         return;
     }
-    m_modifierKeysHelp = new ModifierKeysHelpSheet(window());
+    m_modifierKeysHelp = new ModifierKeysHelpSheet(m_model.platformFacts().capsLockHelpPicture, window());
     m_modifierKeysHelp->setAttribute(Qt::WA_DeleteOnClose);
     m_modifierKeysHelp->open();
 }

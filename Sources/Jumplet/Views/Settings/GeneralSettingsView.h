@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppModel;
+class CapsLockNotice;
 class JumpletSwitch;
 class KeyRecorderView;
 class ModifierKeysHelpSheet;
@@ -18,7 +19,6 @@ class Notice;
 class PermissionStatusRow;
 class QLabel;
 class QPushButton;
-class QUrl;
 class QVBoxLayout;
 class Spinner;
 class SyncSettingsCard;
@@ -30,8 +30,6 @@ class GeneralSettingsView : public QWidget {
     Q_OBJECT
 
 public:
-    using OpenURL = std::function<void(const QUrl& url)>;
-
     explicit GeneralSettingsView(AppModel& model, QWidget* parent = nullptr);
 
     // The window cycling section, which the main window scrolls to on request.
@@ -39,7 +37,6 @@ public:
     ShortcutsFileTransfer& fileTransfer() { return m_fileTransfer; }
     SyncSettingsCard* syncCard() const { return m_syncCard; }
     ModifierKeysHelpSheet* modifierKeysHelp() const;
-    void setOpenURL(OpenURL openURL) { m_openURL = std::move(openURL); }
 
     bool isExporting() const { return m_isExporting; }
     bool isImporting() const { return m_isImporting; }
@@ -67,7 +64,6 @@ private:
     void showModifierKeysHelp();
 
     AppModel& m_model;
-    OpenURL m_openURL;
     ShortcutsFileTransfer m_fileTransfer;
     bool m_isExporting = false;
     bool m_isImporting = false;
@@ -75,7 +71,7 @@ private:
     std::optional<QString> m_exportError;
     QPointer<ModifierKeysHelpSheet> m_modifierKeysHelp;
 
-    QWidget* m_capsLockNotice = nullptr;
+    CapsLockNotice* m_capsLockNotice = nullptr;
     Notice* m_raycastNotice = nullptr;
     Notice* m_menuKeyShadowed = nullptr;
     Notice* m_layoutKeyShadowed = nullptr;

@@ -8,15 +8,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-ModifierKeysHelpSheet::ModifierKeysHelpSheet(QWidget* parent)
+ModifierKeysHelpSheet::ModifierKeysHelpSheet(const QString& picture, QWidget* parent)
     : QDialog(parent), m_done(new BeamButton(AppCopy::Common::done()))
 {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(AppCopy::General::cantFindIt());
     StyleSheet::follow(this);
 
-    auto* picture = new SvgPicture(QStringLiteral(":/images/ModifierKeysHelp.svg"));
-    picture->setMinimumSize(480, 300);
+    auto* drawing = new SvgPicture(picture);
+    drawing->setMinimumSize(480, 300);
     m_done->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
@@ -25,7 +25,7 @@ ModifierKeysHelpSheet::ModifierKeysHelpSheet(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 22, 24, 20);
     layout->setSpacing(16);
-    layout->addWidget(picture, 1);
+    layout->addWidget(drawing, 1);
     layout->addLayout(buttons);
 
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);

@@ -39,9 +39,12 @@ SyncSettingsCard::SyncSettingsCard(AppModel& model, QWidget* parent)
       m_unavailable(new Notice(AppCopy::Sync::unavailable())),
       m_sharedFolderNote(note(AppCopy::Sync::sharedFolderNote()))
 {
-    m_mode->addItem(AppCopy::Sync::off(), int(SyncMode::off));
-    m_mode->addItem(AppCopy::Sync::iCloud(), int(SyncMode::iCloud));
-    m_mode->addItem(AppCopy::Sync::custom(), int(SyncMode::custom));
+    for (const SyncMode mode : m_model.platformFacts().syncModes()) {
+        const QString name = mode == SyncMode::off      ? AppCopy::Sync::off()
+                             : mode == SyncMode::iCloud ? AppCopy::Sync::iCloud()
+                                                        : AppCopy::Sync::custom();
+        m_mode->addItem(name, int(mode));
+    }
 
     auto* progressLayout = new QHBoxLayout(m_progress);
     progressLayout->setContentsMargins(0, 0, 0, 8);

@@ -10,12 +10,10 @@
 #include "Style/PageHeader.h"
 #include "Style/Palette.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QShowEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +22,7 @@ namespace {
 
 QString emphasised(const QString& text)
 {
-    return u"<b style=\"color: %1\">%2</b>"_s.arg(Palette::beam().name(), text.toHtmlEscaped());
+    return u"<b style=\"color: %1\">%2</b>"_s.arg(Palette::emphasis().name(), text.toHtmlEscaped());
 }
 
 // The texts are written in Markdown for their links only: each [text](target) becomes an underlined link,
@@ -37,7 +35,7 @@ QString withLinks(const QString& markdown)
     for (const QRegularExpressionMatch& match : link.globalMatch(markdown)) {
         html += markdown.mid(last, match.capturedStart() - last).toHtmlEscaped();
         html += u"<a href=\"%1\" style=\"color: %2; text-decoration: underline\">%3</a>"_s.arg(
-            match.captured(2).toHtmlEscaped(), Palette::beam().name(), match.captured(1).toHtmlEscaped());
+            match.captured(2).toHtmlEscaped(), Palette::emphasis().name(), match.captured(1).toHtmlEscaped());
         last = match.capturedEnd();
     }
     return html + markdown.mid(last).toHtmlEscaped();
@@ -176,10 +174,7 @@ std::function<void()> ShortcutsView::fix(const SetupIssue& issue)
     case SetupIssue::Kind::bindingConflict:
         return [this, issue] { resolveConflict(issue); };
     case SetupIssue::Kind::nextWindowShortcutOff:
-        return [] {
-            QDesktopServices::openUrl(
-                QUrl(u"x-apple.systempreferences:com.apple.Keyboard-Settings.extension"_s));
-        };
+        return m_model.platformFacts().keyboardSettings.open;
     case SetupIssue::Kind::secureInputBlocked:
     case SetupIssue::Kind::trayUnavailable:
     case SetupIssue::Kind::windowsNotRaised:

@@ -26,7 +26,7 @@ void LinkButton::paintEvent(QPaintEvent*)
     QFont font = this->font();
     font.setUnderline(underMouse());
     painter.setFont(font);
-    painter.setPen(Palette::beam());
+    painter.setPen(Palette::emphasis());
     painter.drawText(rect(), Qt::AlignCenter, text());
     if (Surface::showsFocusRing(this))
         Surface::paintFocusRing(painter, rect(), 4);

@@ -24,12 +24,14 @@ QString StyleSheet::forCurrentTheme()
     const QString mute = css(Palette::mute());
     const QString edge = css(Palette::mute(), 0.35);
     const QString hot = css(Palette::hot());
+    const QString warning = css(Palette::warningInk());
     return uR"(
 QMainWindow, QDialog, QWidget#page, QWidget#toolbar, QScrollArea, QScrollArea > QWidget > QWidget#page {
     background: %1;
 }
 QWidget { color: %3; }
 QLabel[tone="mute"] { color: %4; }
+QLabel[tone="warning"] { color: %7; }
 QScrollArea { border: none; }
 QLineEdit {
     background: %2; color: %3; border: 1px solid %5; border-radius: 6px; padding: 5px 8px;
@@ -55,7 +57,7 @@ QScrollBar::handle:vertical { background: %5; border-radius: 3px; min-height: 32
 QScrollBar::handle:vertical:hover { background: %4; }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
-)"_s.arg(window, well, ink, mute, edge, hot);
+)"_s.arg(window, well, ink, mute, edge, hot, warning);
 }
 
 void StyleSheet::follow(QWidget* window)
