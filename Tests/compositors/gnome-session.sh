@@ -217,4 +217,17 @@ done
 echo "ok: all desktops on: the cycle reaches the minimized xterm on the other workspace"
 expect "and that workspace is shown" "1" shell_eval "String(global.workspace_manager.get_active_workspace_index())"
 
+# The top bar: Jumplet's item, its menu read from Jumplet when it opens, and a choice that reaches Jumplet.
+item="imports.ui.main.panel.statusArea.jumplet"
+expect "the top bar shows Jumplet's item" "true" shell_eval "String(!!$item && $item.visible)"
+shell_eval "$item.menu.open(); 'opened'" >/dev/null
+labels="$item.menu._getMenuItems().filter(i => i.label && i.label.text).map(i => i.label.text).join('|')"
+expect "its menu: the profile, then Jumplet's commands" \
+    "Default|Open Jumplet|Show Cheat Sheet|Settings…|About Jumplet|Check for Updates…|Quit Jumplet" shell_eval "$labels"
+shell_eval "$item.menu._getMenuItems().find(i => i.label && i.label.text === 'Quit Jumplet').activate(null); 'chosen'" >/dev/null
+for _ in $(seq 50); do kill -0 "$jumplet_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$jumplet_pid" 2>/dev/null && fail "choosing Quit in the top bar did not end Jumplet"
+echo "ok: Quit in the top bar ends Jumplet"
+expect "and its item leaves the top bar" "false" shell_eval "String(!!$item)"
+
 echo "gnome: every case passed in $(($(date +%s) - started)) s"

@@ -36,7 +36,7 @@ var panelInterface = `<node>
       <arg type="s" direction="out" name="toolTip"/>
     </method>
     <method name="Menu">
-      <arg type="a(ssbb)" direction="out" name="items"/>
+      <arg type="a(sssb)" direction="out" name="items"/>
     </method>
     <method name="Activate">
       <arg type="s" direction="in" name="item"/>
@@ -162,6 +162,7 @@ var PanelItem = class {
             this._stateId = proxy.connectSignal('StateChanged', () => this._refreshState());
             this._show();
             this._refreshState();
+            this._refreshMenu();
         }, this._cancellable, Gio.DBusProxyFlags.DO_NOT_AUTO_START);
     }
 
@@ -189,10 +190,8 @@ var PanelItem = class {
         box.add_child(this._heldDot);
         box.add_child(this._secureDot);
         this._button.add_child(box);
-        this._button.menu.connect('open-state-changed', (menu, open) => {
-            if (open)
-                this._refreshMenu();
-        });
+        // The shell opens no empty menu, so the menu is filled at once and read again at each opening.
+        this._button.menu.connect('open-state-changed', () => this._refreshMenu());
         Main.panel.addToStatusArea('jumplet', this._button);
     }
 

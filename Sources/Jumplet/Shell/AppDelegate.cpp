@@ -54,6 +54,14 @@ void AppDelegate::launch()
 
     m_updater.start();
     m_menuBar->show();
+    if (m_options.offersGnomeShellPanelItem) {
+        m_panelItem = std::make_unique<GnomeShellPanelItem>(*m_menuBar, QDBusConnection::sessionBus());
+        if (m_panelItem->publish())
+            connect(m_panelItem.get(), &GnomeShellPanelItem::shownChanged, this,
+                    [this] { m_model->setTrayAvailable(hasTrayItem()); });
+        else
+            m_panelItem.reset();
+    }
 
     m_model->setShowMenu(weakly([](AppDelegate& self) { self.showMainWindow(); }));
     m_model->setToggleLayout(weakly([](AppDelegate& self) { self.toggleLayout(); }));
@@ -68,7 +76,7 @@ void AppDelegate::launch()
     m_model->start();
 
     // Without a tray item the window is the only way in, so it opens at every start until a tray appears.
-    const bool hasTray = m_menuBar->isInstalled();
+    const bool hasTray = hasTrayItem();
     m_model->setTrayAvailable(hasTray);
     if (!m_defaults->boolean(hasLaunchedBeforeKey)) {
         m_defaults->setBoolean(hasLaunchedBeforeKey, true);
@@ -88,6 +96,11 @@ void AppDelegate::terminate()
 void AppDelegate::trayInstalled()
 {
     m_model->setTrayAvailable(true);
+}
+
+bool AppDelegate::hasTrayItem() const
+{
+    return m_menuBar->isInstalled() || (m_panelItem && m_panelItem->isShown());
 }
 
 void AppDelegate::showMainWindow()

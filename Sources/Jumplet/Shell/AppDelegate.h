@@ -2,6 +2,7 @@
 
 #include "About/AboutWindow.h"
 #include "CheatSheet/LayoutOverlay.h"
+#include "GnomeShellPanelItem.h"
 #include "MainTab.h"
 #include "MenuBarController.h"
 #include "UpdateController.h"
@@ -28,6 +29,8 @@ public:
         MenuBarController::TrayProbe isTrayAvailable;
         // Whether the desktop asks for less animation; the cheat sheet then appears without dropping in.
         std::function<bool()> reducesMotion;
+        // GNOME Shell has no tray: the item goes into its top bar through Jumplet's extension instead.
+        bool offersGnomeShellPanelItem = false;
     };
 
     AppDelegate(std::unique_ptr<AppModel> model, std::shared_ptr<UserDefaults> defaults, Options options,
@@ -65,12 +68,14 @@ private:
     void makeMainWindow();
     void saveMainWindowGeometry();
     void trayInstalled();
+    bool hasTrayItem() const;
 
     std::shared_ptr<UserDefaults> m_defaults;
     Options m_options;
     std::unique_ptr<AppModel> m_model;
     UpdateController m_updater;
     std::unique_ptr<MenuBarController> m_menuBar;
+    std::unique_ptr<GnomeShellPanelItem> m_panelItem;
     std::unique_ptr<MainWindow> m_mainWindow;
     QPointer<AboutWindow> m_aboutWindow;
     std::unique_ptr<LayoutOverlay> m_layoutOverlay;

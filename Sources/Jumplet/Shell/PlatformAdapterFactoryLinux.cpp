@@ -36,7 +36,7 @@ namespace {
 // desktops), launching the entry again raises most single-instance applications.
 std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCatalogAdapter>& catalogue,
                                                 const XdgLauncher& launcher, const XdgEnvironment& xdg,
-                                                ProcessRunner& runner)
+                                                ProcessRunner& runner, bool& throughGnomeShell)
 {
     const auto identify = [catalogue](const QString& bundleIdentifier) {
         return catalogue->windowOwnership(bundleIdentifier);
@@ -69,6 +69,7 @@ std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCata
         GnomeShellExtensionSetup::Folders folders{
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), xdg.applicationFolders()};
         auto setup = std::make_unique<GnomeShellExtensionSetup>(bus, std::move(folders), runner);
+        throughGnomeShell = true;
         setup->start();
         return std::make_unique<GnomeShellAppActivatorAdapter>(bus, std::move(setup), identify, launch);
     }
@@ -104,7 +105,7 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
     // they must not hold it long.
     m_processRunner = std::make_unique<QProcessRunner>(std::chrono::seconds(2));
     std::unique_ptr<AppActivatorPort> activator =
-        makeActivator(catalogue, XdgLauncher(xdg), xdg, *m_processRunner);
+        makeActivator(catalogue, XdgLauncher(xdg), xdg, *m_processRunner, m_throughGnomeShell);
 
     auto keyboardOptions = std::make_shared<SessionKeyboardOptions>(*m_processRunner, system);
     auto engine = std::make_shared<EvdevHyperKeyEngine>(std::make_shared<LinuxInputSystem>());
