@@ -217,6 +217,30 @@ done
 echo "ok: all desktops on: the cycle reaches the minimized xterm on the other workspace"
 expect "and that workspace is shown" "1" shell_eval "String(global.workspace_manager.get_active_workspace_index())"
 
+# With BENCH_JUMPS: jumps inside Jumplet beside one gdbus call to the extension, and beside the extension's
+# call alone, timed inside one process that calls it as Jumplet does.
+bench gnome X "gdbus call" "${as_user[@]}" gdbus call --session --dest io.github.jumplet.Shell \
+    --object-path /io/github/jumplet/Shell --method io.github.jumplet.Shell.Windows
+if [ -n "${BENCH_JUMPS:-}" ]; then
+    "${as_user[@]}" /usr/bin/python3 - "$BENCH_JUMPS" <<'EOF'
+import statistics, sys, time
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+def call(method, arguments):
+    return bus.call_sync("io.github.jumplet.Shell", "/io/github/jumplet/Shell", "io.github.jumplet.Shell",
+                         method, arguments, None, Gio.DBusCallFlags.NONE, 1000, None)
+ids = [window[0] for window in call("Windows", None).unpack()[0] if window[2] == "XTerm"]
+times = []
+for _ in range(int(sys.argv[1])):
+    start = time.perf_counter()
+    call("ActivateOrCycle", GLib.Variant("(aub)", (ids, False)))
+    times.append((time.perf_counter() - start) * 1000)
+times.sort()
+print(f"bench: gnome reference, extension call  median {statistics.median(times):6.1f} ms  "
+      f"p90 {times[int(0.9 * (len(times) - 1))]:6.1f} ms  (n={len(times)})")
+EOF
+fi
+
 # The top bar: Jumplet's item, its menu read from Jumplet when it opens, and a choice that reaches Jumplet.
 item="imports.ui.main.panel.statusArea.jumplet"
 expect "the top bar shows Jumplet's item" "true" shell_eval "String(!!$item && $item.visible)"
