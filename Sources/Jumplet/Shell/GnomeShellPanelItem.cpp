@@ -1,6 +1,5 @@
 #include "GnomeShellPanelItem.h"
 
-#include "GnomeShell/GnomeShellExtensionSetup.h"
 #include "MenuBarController.h"
 
 #include <QAction>
@@ -16,6 +15,13 @@ Q_LOGGING_CATEGORY(lcGnomeShellPanelItem, "GnomeShellPanelItem")
 
 const QString GnomeShellPanelItem::serviceName = u"io.github.jumplet.Jumplet"_s;
 const QString GnomeShellPanelItem::objectPath = u"/io/github/jumplet/Jumplet/PanelItem"_s;
+
+namespace {
+
+// The name Jumplet's extension owns while GNOME Shell runs it.
+const QString extensionService = u"io.github.jumplet.Shell"_s;
+
+} // namespace
 
 QDBusArgument& operator<<(QDBusArgument& argument, const GnomeShellPanelItem::MenuItem& item)
 {
@@ -36,8 +42,8 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, GnomeShellPanelIt
 GnomeShellPanelItem::GnomeShellPanelItem(MenuBarController& menuBar, const QDBusConnection& bus,
                                          QObject* parent)
     : QObject(parent), m_menuBar(menuBar), m_bus(bus),
-      m_extension(new QDBusServiceWatcher(GnomeShellExtensionSetup::extensionService, bus,
-                                          QDBusServiceWatcher::WatchForOwnerChange, this))
+      m_extension(
+          new QDBusServiceWatcher(extensionService, bus, QDBusServiceWatcher::WatchForOwnerChange, this))
 {
     qDBusRegisterMetaType<MenuItem>();
     qDBusRegisterMetaType<QList<MenuItem>>();
@@ -61,7 +67,7 @@ bool GnomeShellPanelItem::publish()
                   qUtf8Printable(m_bus.lastError().message()));
         return false;
     }
-    m_shown = m_bus.interface()->isServiceRegistered(GnomeShellExtensionSetup::extensionService);
+    m_shown = m_bus.interface()->isServiceRegistered(extensionService);
     return true;
 }
 
