@@ -31,6 +31,8 @@ fail() {
     exit 1
 }
 
+# GNOME Shell draws in software here, and a busy machine slows every step of it.
+expect_tries=150
 uuid=jumplet@jumplet.github.io
 : >"$sandbox/jumplet.log"
 extensions="$XDG_DATA_HOME/gnome-shell/extensions"
@@ -216,6 +218,19 @@ done
 [ -n "$reached" ] || fail "all desktops on: the cycle never reached the minimized xterm on the second workspace"
 echo "ok: all desktops on: the cycle reaches the minimized xterm on the other workspace"
 expect "and that workspace is shown" "1" shell_eval "String(global.workspace_manager.get_active_workspace_index())"
+
+# Switched off in the Extensions settings: Jumplet says so; switched on again, jumps raise windows again.
+extensions_call() { "${as_user[@]}" gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method "org.gnome.Shell.Extensions.$1" "$uuid" >/dev/null; }
+runs=$(grep -c "GnomeShellExtensionSetup: the extension runs" "$sandbox/jumplet.log")
+extensions_call DisableExtension
+expect "switched off: Jumplet says so" "1" grep -c "GnomeShellExtensionSetup: the extension is switched off" "$sandbox/jumplet.log"
+expect "and the top bar item goes" "false" shell_eval "String(!!imports.ui.main.panel.statusArea.jumplet)"
+extensions_call EnableExtension
+expect "switched on again: Jumplet sees it run" "$((runs + 1))" grep -c "GnomeShellExtensionSetup: the extension runs" "$sandbox/jumplet.log"
+focus_title three
+jump E
+expect "and jumps raise windows again" "epsilonterm" focused get_wm_class
 
 # With BENCH_JUMPS: jumps inside Jumplet beside one gdbus call to the extension, and beside the extension's
 # call alone, timed inside one process that calls it as Jumplet does.
