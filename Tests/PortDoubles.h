@@ -108,7 +108,15 @@ public:
         return promise->future();
     }
 
-    bool raisesWindows() const override { return raises; }
+    WindowRaising windowRaising() const override { return raising; }
+    void switchOnWindowRaising() override { ++switchOnRequests; }
+    void watchWindowRaising(std::function<void()> changed) override { raisingChanged = std::move(changed); }
+    void setRaising(WindowRaising now)
+    {
+        raising = now;
+        if (raisingChanged)
+            raisingChanged();
+    }
 
     void releaseAll()
     {
@@ -123,7 +131,9 @@ public:
     bool holdsOutcomes = false;
     QList<std::pair<QString, bool>> requests;
     QList<std::pair<std::shared_ptr<QPromise<ActivationOutcome>>, ActivationOutcome>> held;
-    bool raises = true;
+    WindowRaising raising = WindowRaising::available;
+    std::function<void()> raisingChanged;
+    int switchOnRequests = 0;
 };
 
 class FakePermissions : public PermissionsPort {

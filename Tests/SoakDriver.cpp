@@ -102,7 +102,6 @@ public:
     {
         return QtFuture::makeReadyFuture(ActivationOutcome::activated());
     }
-    bool raisesWindows() const override { return true; }
 };
 
 // Types on one fake keyboard until told to stop: plain letters, hyper chords and taps of Caps Lock.

@@ -148,6 +148,7 @@ private slots:
             SetupIssue::accessibilityMissing(),      SetupIssue::capsLockRemappedBySystem(),
             SetupIssue::nextWindowShortcutOff(),     SetupIssue::secureInputBlocked(),
             SetupIssue::trayUnavailable(),           SetupIssue::windowsNotRaised(),
+            SetupIssue::windowSwitchingAfterLogin(), SetupIssue::windowSwitchingOff(),
             SetupIssue::changesNotSaved(u"/data"_s), SetupIssue::syncFolderMissing(u"/media/drive"_s),
             SetupIssue::bindingConflict(14, u"E"_s)};
         QSet<QString> texts;

@@ -379,13 +379,32 @@ private slots:
         QCOMPARE(model.gridKey(36).reserved, std::optional(GridKey::Reserved::menu));
     }
 
-    void desktopThatCannotRaiseWindowsIsASetupIssue()
+    void windowRaisingThatIsNotAvailableIsASetupIssue_data()
     {
+        using Raising = AppActivatorPort::WindowRaising;
+        QTest::addColumn<Raising>("raising");
+        QTest::addColumn<SetupIssue>("issue");
+        QTest::newRow("desktop cannot") << Raising::unsupported << SetupIssue::windowsNotRaised();
+        QTest::newRow("after the next login")
+            << Raising::needsNewLogin << SetupIssue::windowSwitchingAfterLogin();
+        QTest::newRow("switched off") << Raising::switchedOff << SetupIssue::windowSwitchingOff();
+    }
+
+    void windowRaisingThatIsNotAvailableIsASetupIssue()
+    {
+        QFETCH(AppActivatorPort::WindowRaising, raising);
+        QFETCH(SetupIssue, issue);
         ModelHarness h;
         AppModel& model = h.build();
-        QVERIFY(!model.setupIssues().contains(SetupIssue::windowsNotRaised()));
-        h.activator->raises = false;
-        QCOMPARE(model.setupIssues().last(), SetupIssue::windowsNotRaised());
+        QSignalSpy changed(&model, &AppModel::windowRaisingChanged);
+        QCOMPARE(model.setupIssues(), QList<SetupIssue>{});
+        h.activator->setRaising(raising);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(model.setupIssues(), QList<SetupIssue>{issue});
+        model.switchOnWindowRaising();
+        QCOMPARE(h.activator->switchOnRequests, 1);
+        h.activator->setRaising(AppActivatorPort::WindowRaising::available);
+        QCOMPARE(model.setupIssues(), QList<SetupIssue>{});
     }
 
     void refreshNotifiesOnlyOnChange()

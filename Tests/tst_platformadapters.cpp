@@ -83,7 +83,7 @@ private slots:
         QTRY_VERIFY(outcome.isFinished());
         QVERIFY(!outcome.result().isSuccess());
         QVERIFY(!outcome.result().reason.isEmpty());
-        QVERIFY(!adapters.activator->raisesWindows());
+        QCOMPARE(adapters.activator->windowRaising(), AppActivatorPort::WindowRaising::unsupported);
     }
 };
 

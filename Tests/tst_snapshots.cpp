@@ -302,7 +302,7 @@ private slots:
                    JSONFile::encode(theirs.toJson()));
         AppModel& issues = troubled.build();
         troubled.remapper->remappedBySystem = true;
-        troubled.activator->raises = false;
+        troubled.activator->raising = AppActivatorPort::WindowRaising::unsupported;
         issues.setBinding(BoundKey{36, u"Return"_s}, {u"org.gnome.Terminal"_s, u"Terminal"_s, {}});
         issues.setTrayAvailable(false);
         issues.startSecureInputWatch();

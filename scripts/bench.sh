@@ -2,10 +2,11 @@
 # Prints every performance figure beside the reference it is measured against in the same run, as a ratio
 # with both absolute numbers: each google-benchmark in jumplet_benchmarks whose name starts with BM_ (a
 # benchmark names its reference in its label, "against BM_<name>"), the start-up against a bare Qt program
-# with a tray item, an X11 jump against `xdotool windowactivate`, jumps on headless sway, KWin and Xvfb with
-# openbox against a direct focus command in the same session, and a key event's way through jumplet on a
-# real kernel under QEMU against a bare forwarder and caps2esc. Builds the release preset's programs
-# first; installs nothing, and names what it skipped and why. Run by hand on a quiet machine, never in CI.
+# with a tray item, an X11 jump against `xdotool windowactivate`, jumps on headless sway, KWin, GNOME Shell
+# (also beside its extension's call alone) and Xvfb with openbox against a direct focus command in the same
+# session, and a key event's way through jumplet on a real kernel under QEMU against a bare forwarder and
+# caps2esc. Builds the release preset's programs first; installs nothing, and names what it skipped and why.
+# Run by hand on a quiet machine, never in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/release
@@ -123,7 +124,7 @@ fi
 
 echo "Jumps on real compositors: request to outcome inside Jumplet over 50 jumps, beside a command that focuses"
 echo "a window directly in the same session (Tests/compositors/*-session.sh with BENCH_JUMPS=50)"
-for session in sway kwin x11; do
+for session in sway kwin x11 gnome; do
     status=0
     BENCH_JUMPS=50 bash Tests/compositors/$session-session.sh "$build/Sources/Jumplet/jumplet" \
         >"$scratch/$session-session.log" 2>&1 || status=$?

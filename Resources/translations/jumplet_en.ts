@@ -167,6 +167,22 @@
         <source>This desktop lets no program bring another's windows forward, so a jump starts the application again, which brings most applications to the front. Cycling through windows works on sway, i3, KDE Plasma and X11 sessions.</source>
         <translation>This desktop lets no program bring another's windows forward, so a jump starts the application again, which brings most applications to the front. Cycling through windows works on sway, i3, KDE Plasma and X11 sessions.</translation>
     </message>
+    <message id="dashboard.issue.switchingAfterLogin">
+        <source>Log out and back in once to finish setting up window switching</source>
+        <translation>Log out and back in once to finish setting up window switching</translation>
+    </message>
+    <message id="dashboard.issue.switchingAfterLogin.detail">
+        <source>Jumplet has installed its GNOME Shell extension, which brings windows forward and cycles through them. GNOME Shell takes up a new extension at the next login; until then a jump starts the application again.</source>
+        <translation>Jumplet has installed its GNOME Shell extension, which brings windows forward and cycles through them. GNOME Shell takes up a new extension at the next login; until then a jump starts the application again.</translation>
+    </message>
+    <message id="dashboard.issue.switchingOff">
+        <source>Jumplet’s GNOME Shell extension is switched off</source>
+        <translation>Jumplet’s GNOME Shell extension is switched off</translation>
+    </message>
+    <message id="dashboard.issue.switchingOff.detail">
+        <source>The extension brings windows forward and cycles through them, and shows Jumplet in the top bar. It, or every extension of yours, is switched off in GNOME’s Extensions settings, so a jump starts the application again. Fix switches it on.</source>
+        <translation>The extension brings windows forward and cycles through them, and shows Jumplet in the top bar. It, or every extension of yours, is switched off in GNOME’s Extensions settings, so a jump starts the application again. Fix switches it on.</translation>
+    </message>
     <message id="dashboard.issue.notSaved">
         <source>Jumplet can’t save your changes</source>
         <translation>Jumplet can’t save your changes</translation>

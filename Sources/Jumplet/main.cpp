@@ -144,7 +144,8 @@ int main(int argc, char* argv[])
     AppDelegate delegate(std::move(model), defaults,
                          AppDelegate::Options{parser.isSet(simulated),
                                               &QSystemTrayIcon::isSystemTrayAvailable,
-                                              [&motion] { return motion.reducesMotion(); }});
+                                              [&motion] { return motion.reducesMotion(); },
+                                              adapters.switchesWindowsThroughGnomeShell()});
     InstanceCommandHandler commands(delegate.model(), [&delegate] { delegate.showMainWindow(); });
     instance.setResponder(
         [&commands](const InstanceProtocol::Request& request) { return commands.answer(request); });

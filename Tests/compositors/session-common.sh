@@ -97,11 +97,11 @@ root_option() { if [ -z "${as_user[*]}" ] && [ "$(id -u)" -eq 0 ]; then echo --a
 jumplet_command() { QT_QPA_PLATFORM=offscreen "${as_user[@]}" "$sandbox/bin/jumplet" $(root_option) "$@"; }
 jump() { jumplet_command --jump "$1" >/dev/null || fail "jumplet --jump $1 failed"; }
 
-# Waits up to five seconds until the command prints the expected text.
+# Waits until the command prints the expected text: up to expect_tries tenths of a second (50 unless set).
 expect() { # description expected command...
     local description=$1 expected=$2 seen=""
     shift 2
-    for _ in $(seq 50); do
+    for _ in $(seq "${expect_tries:-50}"); do
         seen=$("$@" 2>/dev/null || true)
         [ "$seen" = "$expected" ] && { echo "ok: $description"; return 0; }
         sleep 0.1

@@ -219,6 +219,10 @@ std::pair<const char*, const char*> issueKeys(SetupIssue::Kind kind)
         return {"dashboard.issue.tray", "dashboard.issue.tray.detail"};
     case SetupIssue::Kind::windowsNotRaised:
         return {"dashboard.issue.launchOnly", "dashboard.issue.launchOnly.detail"};
+    case SetupIssue::Kind::windowSwitchingAfterLogin:
+        return {"dashboard.issue.switchingAfterLogin", "dashboard.issue.switchingAfterLogin.detail"};
+    case SetupIssue::Kind::windowSwitchingOff:
+        return {"dashboard.issue.switchingOff", "dashboard.issue.switchingOff.detail"};
     case SetupIssue::Kind::changesNotSaved:
         return {"dashboard.issue.notSaved", "dashboard.issue.notSaved.detail"};
     case SetupIssue::Kind::syncFolderMissing:

@@ -45,6 +45,7 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
       m_defaults(std::move(defaults))
 {
     m_isNextWindowShortcutOff = m_systemValues->isNextWindowShortcutOff();
+    m_activator->watchWindowRaising([this] { emit windowRaisingChanged(); });
     m_raycastHyperKeyOnCapsLock = m_systemValues->isLauncherHyperKeyOnCapsLock();
 
     ProfilesFile file = m_profileStore->load(defaultProfileName);
@@ -245,8 +246,19 @@ QList<SetupIssue> AppModel::setupIssues() const
         issues.append(SetupIssue::secureInputBlocked());
     if (!m_isTrayAvailable)
         issues.append(SetupIssue::trayUnavailable());
-    if (!m_activator->raisesWindows())
+    switch (m_activator->windowRaising()) {
+    case AppActivatorPort::WindowRaising::available:
+        break;
+    case AppActivatorPort::WindowRaising::unsupported:
         issues.append(SetupIssue::windowsNotRaised());
+        break;
+    case AppActivatorPort::WindowRaising::needsNewLogin:
+        issues.append(SetupIssue::windowSwitchingAfterLogin());
+        break;
+    case AppActivatorPort::WindowRaising::switchedOff:
+        issues.append(SetupIssue::windowSwitchingOff());
+        break;
+    }
     if (m_failedWriteFolder)
         issues.append(SetupIssue::changesNotSaved(*m_failedWriteFolder));
     for (const KeyBindingConflict& conflict : m_bindingConflicts)

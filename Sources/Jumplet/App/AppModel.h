@@ -212,6 +212,8 @@ public:
     // The user's fix for a missing permission: the system's prompt, its settings page, then the poll that
     // starts the engine once it is granted.
     void requestAccessibility();
+    // The fix of windowSwitchingOff: switches on what raises windows.
+    void switchOnWindowRaising();
 
     // Read from the system each time: no preference mirrors it.
     bool isLaunchAtLoginEnabled() const;
@@ -282,6 +284,8 @@ signals:
     void isHyperKeyHeldChanged();
     void isSecureInputBlockedChanged();
     void isTrayAvailableChanged();
+    // The activator can raise windows now, or no longer, or for another reason not.
+    void windowRaisingChanged();
     void isWhatsNewHighlightedChanged();
     void isHyperKeyEnabledChanged();
     void cyclesAcrossDesktopsChanged();

@@ -47,6 +47,11 @@ void AppModel::refreshPermissionStatus()
     setPermissionStatus(m_permissions->currentStatus());
 }
 
+void AppModel::switchOnWindowRaising()
+{
+    m_activator->switchOnWindowRaising();
+}
+
 void AppModel::requestAccessibility()
 {
     m_permissions->requestAccessibility();

@@ -16,7 +16,9 @@ struct SetupIssue {
         secureInputBlocked,
         trayUnavailable,  // the session shows no tray item, so the window opens at each start instead
         windowsNotRaised, // the desktop lets no program raise another's windows: jumps launch the application
-        changesNotSaved,  // folder: where the last write failed (a full disk, a read-only folder)
+        windowSwitchingAfterLogin, // what switches windows is installed and starts at the next login
+        windowSwitchingOff,        // what switches windows is installed but switched off
+        changesNotSaved,           // folder: where the last write failed (a full disk, a read-only folder)
         syncFolderMissing, // folder: the synchronised folder, gone, so the bindings come from this machine
         bindingConflict    // keyCode, keyLabel: two computers changed the key's binding at once
     };
@@ -40,6 +42,8 @@ struct SetupIssue {
     static SetupIssue secureInputBlocked() { return of(Kind::secureInputBlocked); }
     static SetupIssue trayUnavailable() { return of(Kind::trayUnavailable); }
     static SetupIssue windowsNotRaised() { return of(Kind::windowsNotRaised); }
+    static SetupIssue windowSwitchingAfterLogin() { return of(Kind::windowSwitchingAfterLogin); }
+    static SetupIssue windowSwitchingOff() { return of(Kind::windowSwitchingOff); }
     static SetupIssue changesNotSaved(const QString& folder)
     {
         return inFolder(Kind::changesNotSaved, folder);

@@ -51,6 +51,14 @@ void AppDelegate::launch()
 
     m_updater.start();
     m_menuBar->show();
+    if (m_options.offersGnomeShellPanelItem) {
+        m_panelItem = std::make_unique<GnomeShellPanelItem>(*m_menuBar, QDBusConnection::sessionBus());
+        if (m_panelItem->publish())
+            connect(m_panelItem.get(), &GnomeShellPanelItem::shownChanged, this,
+                    [this] { m_model->setTrayAvailable(hasTrayItem()); });
+        else
+            m_panelItem.reset();
+    }
 
     m_model->setShowMenu(weakly([](AppDelegate& self) { self.showMainWindow(); }));
     m_model->setToggleLayout(weakly([](AppDelegate& self) { self.toggleLayout(); }));
@@ -66,14 +74,14 @@ void AppDelegate::launch()
 
     // Without a tray item the window is the only way in, so it opens at every start until a tray appears;
     // a panel that starts with the session is given a few seconds to offer its tray first.
-    const bool hasTray = m_menuBar->isInstalled();
+    const bool hasTray = hasTrayItem();
     m_model->setTrayAvailable(hasTray);
     if (!m_defaults->boolean(hasLaunchedBeforeKey)) {
         m_defaults->setBoolean(hasLaunchedBeforeKey, true);
         showMainWindow();
     } else if (!hasTray) {
         QTimer::singleShot(m_options.trayGrace, this, [this] {
-            if (!m_menuBar->isInstalled())
+            if (!hasTrayItem())
                 showMainWindow();
         });
     }
@@ -89,6 +97,11 @@ void AppDelegate::terminate()
 void AppDelegate::trayInstalled()
 {
     m_model->setTrayAvailable(true);
+}
+
+bool AppDelegate::hasTrayItem() const
+{
+    return m_menuBar->isInstalled() || (m_panelItem && m_panelItem->isShown());
 }
 
 void AppDelegate::showMainWindow()

@@ -2,6 +2,7 @@
 
 #include "About/AboutWindow.h"
 #include "CheatSheet/LayoutOverlay.h"
+#include "GnomeShellPanelItem.h"
 #include "MainTab.h"
 #include "MenuBarController.h"
 #include "UpdateController.h"
@@ -30,6 +31,8 @@ public:
         std::function<bool()> reducesMotion;
         // How long a later start without a tray waits for a slow panel's before it opens the window instead.
         std::chrono::milliseconds trayGrace = std::chrono::seconds(5);
+        // GNOME Shell has no tray: the item goes into its top bar through Jumplet's extension instead.
+        bool offersGnomeShellPanelItem = false;
     };
 
     AppDelegate(std::unique_ptr<AppModel> model, std::shared_ptr<UserDefaults> defaults, Options options,
@@ -68,12 +71,14 @@ private:
     void makeMainWindow();
     void saveMainWindowGeometry();
     void trayInstalled();
+    bool hasTrayItem() const;
 
     std::shared_ptr<UserDefaults> m_defaults;
     Options m_options;
     std::unique_ptr<AppModel> m_model;
     UpdateController m_updater;
     std::unique_ptr<MenuBarController> m_menuBar;
+    std::unique_ptr<GnomeShellPanelItem> m_panelItem;
     std::unique_ptr<MainWindow> m_mainWindow;
     QPointer<AboutWindow> m_aboutWindow;
     std::unique_ptr<LayoutOverlay> m_layoutOverlay;

@@ -105,6 +105,7 @@ void MenuBarController::setHyperKeyHeld(bool held)
         return;
     m_marks.hyperKeyHeld = held;
     updateIcon();
+    emit marksChanged();
 }
 
 void MenuBarController::setSecureInputBlocked(bool blocked)
@@ -113,6 +114,7 @@ void MenuBarController::setSecureInputBlocked(bool blocked)
         return;
     m_marks.secureInputBlocked = blocked;
     updateIcon();
+    emit marksChanged();
 }
 
 QIcon MenuBarController::icon() const

@@ -55,6 +55,8 @@ public:
 signals:
     // The item is in the tray, at show() or later when a tray appeared.
     void installed();
+    // The held or the secure-input mark, and with it the tooltip, changed.
+    void marksChanged();
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -22,6 +22,8 @@ public:
 
     // Once: the adapters refer to services this factory owns, so it must outlive the model.
     PlatformAdapters make();
+    // After make(): GNOME Shell is the session's compositor, which has a top bar but no tray.
+    bool switchesWindowsThroughGnomeShell() const { return m_throughGnomeShell; }
 
 private:
     PlatformAdapters makeDesktop();
@@ -33,4 +35,5 @@ private:
     Kind m_kind;
     std::unique_ptr<SimulatedMacSystem> m_simulated;
     std::unique_ptr<ProcessRunner> m_processRunner;
+    bool m_throughGnomeShell = false;
 };

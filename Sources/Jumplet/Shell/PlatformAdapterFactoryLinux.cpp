@@ -9,6 +9,8 @@
 #include "Evdev/EvdevHyperKeyEngine.h"
 #include "Evdev/EvdevKeyCodes.h"
 #include "Evdev/LinuxInputSystem.h"
+#include "GnomeShell/GnomeShellAppActivatorAdapter.h"
+#include "GnomeShell/GnomeShellExtensionSetup.h"
 #include "KWin/KWinAppActivatorAdapter.h"
 #include "QProcessRunner.h"
 #include "QtKeyCodes.h"
@@ -34,10 +36,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The one way this session lets Jumplet raise and cycle windows. Where no protocol allows it (GNOME on
-// Wayland), launching the entry again raises most single-instance applications.
+// The one way this session lets Jumplet raise and cycle windows. Where no protocol allows it (other Wayland
+// desktops), launching the entry again raises most single-instance applications.
 std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCatalogAdapter>& catalogue,
-                                                const XdgLauncher& launcher)
+                                                const XdgLauncher& launcher, const XdgEnvironment& xdg,
+                                                ProcessRunner& runner, bool& throughGnomeShell)
 {
     const auto identify = [catalogue](const QString& bundleIdentifier) {
         return catalogue->windowOwnership(bundleIdentifier);
@@ -47,8 +50,13 @@ std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCata
     };
 
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    const WindowSwitchingChoice choice = WindowSwitchingChoice::forSession(
-        QProcessEnvironment::systemEnvironment(), KWinAppActivatorAdapter::isKWinRunning(bus));
+    using BusCompositor = WindowSwitchingChoice::BusCompositor;
+    const BusCompositor onBus = KWinAppActivatorAdapter::isKWinRunning(bus) ? BusCompositor::kwin
+                                : GnomeShellExtensionSetup::isGnomeShellRunning(bus)
+                                    ? BusCompositor::gnomeShell
+                                    : BusCompositor::none;
+    const WindowSwitchingChoice choice =
+        WindowSwitchingChoice::forSession(QProcessEnvironment::systemEnvironment(), onBus);
     switch (choice.mechanism) {
     case WindowSwitchingChoice::Mechanism::swayIpc:
         qCInfo(lcPlatformAdapters, "switching windows through the sway or i3 IPC socket (%s)",
@@ -59,6 +67,16 @@ std::unique_ptr<AppActivatorPort> makeActivator(const std::shared_ptr<XdgAppCata
                qUtf8Printable(choice.because));
         return std::make_unique<KWinAppActivatorAdapter>(
             bus, QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), identify, launch);
+    case WindowSwitchingChoice::Mechanism::gnomeShellExtension: {
+        qCInfo(lcPlatformAdapters, "switching windows through Jumplet's GNOME Shell extension (%s)",
+               qUtf8Printable(choice.because));
+        GnomeShellExtensionSetup::Folders folders{
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), xdg.applicationFolders()};
+        auto setup = std::make_unique<GnomeShellExtensionSetup>(bus, std::move(folders), runner);
+        throughGnomeShell = true;
+        setup->start();
+        return std::make_unique<GnomeShellAppActivatorAdapter>(bus, std::move(setup), identify, launch);
+    }
     case WindowSwitchingChoice::Mechanism::ewmh:
         qCInfo(lcPlatformAdapters, "switching windows through the X server, EWMH (%s)",
                qUtf8Printable(choice.because));
@@ -84,12 +102,14 @@ std::optional<PhysicalKeyCode> keyPressTranslation(const KeyPress& press)
 
 PlatformAdapters PlatformAdapterFactory::makeDesktop()
 {
-    // Reading the keyboard options runs small tools on the main thread: they must not hold it long.
+    // Reading the keyboard options and GNOME Shell's extension settings runs small tools on the main thread:
+    // they must not hold it long.
     m_processRunner = std::make_unique<QProcessRunner>(std::chrono::seconds(2));
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
     const XdgEnvironment xdg(system);
     auto catalogue = std::make_shared<XdgAppCatalogAdapter>(xdg);
-    std::unique_ptr<AppActivatorPort> activator = makeActivator(catalogue, XdgLauncher(xdg));
+    std::unique_ptr<AppActivatorPort> activator =
+        makeActivator(catalogue, XdgLauncher(xdg), xdg, *m_processRunner, m_throughGnomeShell);
 
     auto keyboardOptions = std::make_shared<SessionKeyboardOptions>(*m_processRunner, system);
     auto engine = std::make_shared<EvdevHyperKeyEngine>(std::make_shared<LinuxInputSystem>());

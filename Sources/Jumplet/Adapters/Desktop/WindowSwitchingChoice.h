@@ -8,7 +8,9 @@
 // which sees only X clients; any other session with a DISPLAY is an X11 one, whatever XDG_SESSION_TYPE says,
 // since a window manager started with startx has it "tty" or unset.
 struct WindowSwitchingChoice {
-    enum class Mechanism { swayIpc, kwinScripting, ewmh, launchOnly };
+    enum class Mechanism { swayIpc, kwinScripting, gnomeShellExtension, ewmh, launchOnly };
+    // The compositor whose name is on the session bus, on X11 and Wayland alike.
+    enum class BusCompositor { none, kwin, gnomeShell };
 
     Mechanism mechanism = Mechanism::launchOnly;
     // The sway or i3 IPC socket, for swayIpc.
@@ -16,5 +18,5 @@ struct WindowSwitchingChoice {
     // The variables that decided, for the log.
     QString because;
 
-    static WindowSwitchingChoice forSession(const QProcessEnvironment& environment, bool kwinIsRunning);
+    static WindowSwitchingChoice forSession(const QProcessEnvironment& environment, BusCompositor onBus);
 };

@@ -12,7 +12,7 @@ public:
 
     // The launch runs off the main thread, as a D-Bus activation may wait for the service to start.
     QFuture<ActivationOutcome> activateOrCycle(const QString& bundleIdentifier, bool allDesktops) override;
-    bool raisesWindows() const override { return false; }
+    WindowRaising windowRaising() const override { return WindowRaising::unsupported; }
 
 private:
     XdgLauncher m_launcher;

@@ -79,8 +79,9 @@ ShortcutsView::ShortcutsView(AppModel& model, QWidget* parent)
          {&AppModel::isHyperKeyEnabledChanged, &AppModel::permissionStatusChanged,
           &AppModel::capsLockRemappedBySystemChanged, &AppModel::isNextWindowShortcutOffChanged,
           &AppModel::menuKeyChanged, &AppModel::bindingsChanged, &AppModel::isSecureInputBlockedChanged,
-          &AppModel::isTrayAvailableChanged, &AppModel::failedWriteFolderChanged, &AppModel::syncModeChanged,
-          &AppModel::isSyncAvailableChanged, &AppModel::bindingConflictsChanged})
+          &AppModel::isTrayAvailableChanged, &AppModel::windowRaisingChanged,
+          &AppModel::failedWriteFolderChanged, &AppModel::syncModeChanged, &AppModel::isSyncAvailableChanged,
+          &AppModel::bindingConflictsChanged})
         connect(&model, signal, this, &ShortcutsView::refreshBanners);
     refreshTexts();
     refreshBanners();
@@ -171,6 +172,8 @@ std::function<void()> ShortcutsView::fix(const SetupIssue& issue)
         return showGeneral;
     case SetupIssue::Kind::accessibilityMissing:
         return [this] { m_model.requestAccessibility(); };
+    case SetupIssue::Kind::windowSwitchingOff:
+        return [this] { m_model.switchOnWindowRaising(); };
     case SetupIssue::Kind::bindingConflict:
         return [this, issue] { resolveConflict(issue); };
     case SetupIssue::Kind::nextWindowShortcutOff:
@@ -178,6 +181,7 @@ std::function<void()> ShortcutsView::fix(const SetupIssue& issue)
     case SetupIssue::Kind::secureInputBlocked:
     case SetupIssue::Kind::trayUnavailable:
     case SetupIssue::Kind::windowsNotRaised:
+    case SetupIssue::Kind::windowSwitchingAfterLogin:
     case SetupIssue::Kind::changesNotSaved:
         return {};
     }
