@@ -207,6 +207,7 @@ inline PlatformAdapters fakeAdapters()
                             std::make_shared<FakeSystemValues>(),
                             std::make_shared<KeyLabel>(),
                             {},
+                            {},
                             {}};
 }
 

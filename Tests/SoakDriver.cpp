@@ -388,6 +388,7 @@ int main(int argc, char* argv[])
                               std::make_shared<FakeSystemValues>(),
                               std::make_shared<KeyLabel>(),
                               {},
+                              {},
                               {}};
     std::unique_ptr<AppModel> built =
         AppModelFactory::make(std::move(adapters), defaults, {{u"JUMPLET_LOCAL_DIR"_s, local}},

@@ -513,6 +513,7 @@ private slots:
                                   system,
                                   std::make_shared<KeyLabel>(),
                                   {},
+                                  {},
                                   {}};
         const std::unique_ptr<AppModel> model =
             AppModelFactory::make(std::move(adapters), defaults, {{u"JUMPLET_LOCAL_DIR"_s, dir.path()}},

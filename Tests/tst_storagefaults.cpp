@@ -110,6 +110,7 @@ struct FileModel {
                                   std::make_shared<FakeSystemValues>(),
                                   std::make_shared<KeyLabel>(),
                                   {},
+                                  {},
                                   {}};
         model = AppModelFactory::make(std::move(adapters), defaults, {{u"JUMPLET_LOCAL_DIR"_s, local}},
                                       Locations::folderName(), u"Default"_s);

@@ -141,11 +141,10 @@ int main(int argc, char* argv[])
 
     DesktopMotionSetting motion(QDBusConnection::sessionBus());
     const DesktopColorScheme colorScheme(QDBusConnection::sessionBus());
-    AppDelegate delegate(std::move(model), defaults,
-                         AppDelegate::Options{parser.isSet(simulated),
-                                              &QSystemTrayIcon::isSystemTrayAvailable,
-                                              [&motion] { return motion.reducesMotion(); },
-                                              adapters.switchesWindowsThroughGnomeShell()});
+    AppDelegate::Options options{parser.isSet(simulated), &QSystemTrayIcon::isSystemTrayAvailable,
+                                 [&motion] { return motion.reducesMotion(); }};
+    options.offersGnomeShellPanelItem = adapters.switchesWindowsThroughGnomeShell();
+    AppDelegate delegate(std::move(model), defaults, options);
     InstanceCommandHandler commands(delegate.model(), [&delegate] { delegate.showMainWindow(); });
     instance.setResponder(
         [&commands](const InstanceProtocol::Request& request) { return commands.answer(request); });
