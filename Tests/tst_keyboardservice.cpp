@@ -1,25 +1,14 @@
-#include "FakeInputSystem.h"
-#include "FakeLogin1.h"
-#include "KeyboardService.h"
+#include "KeyboardServiceFixture.h"
 #include "KeyboardServiceTestClient.h"
-#include "ListeningSocket.h"
-#include "LogindSeat.h"
-#include "PrivateSystemBus.h"
 
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-
-#include <memory>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString mine = u"c1"_s;
-const QString someoneElses = u"c2"_s;
+const QString mine = KeyboardServiceFixture::mine;
+const QString someoneElses = KeyboardServiceFixture::someoneElses;
 const QByteArray greeting = "hello 1\nsettings 1 0 1 500\nbound - - 38\n";
 
 } // namespace
@@ -34,43 +23,10 @@ private slots:
     {
         if (PrivateSystemBus::program().isEmpty())
             QSKIP("dbus-daemon is not installed (the dbus-daemon package)");
-        QVERIFY(m_bus.start());
-        // Before anything asks for the system bus, which Qt connects to once per process.
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus.address().toUtf8());
-        m_login1Bus =
-            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.address(), u"login1"_s));
-        QVERIFY(m_login1Bus->isConnected());
-        m_login1 = std::make_unique<FakeLogin1>(*m_login1Bus);
-        m_login1->moveToThread(&m_login1Thread);
-        m_login1Thread.start();
+        QVERIFY(m_fixture.startBus());
     }
 
-    void cleanupTestCase()
-    {
-        m_login1Thread.quit();
-        m_login1Thread.wait();
-        m_login1.reset();
-    }
-
-    void init()
-    {
-        m_login1->clear();
-        m_login1->addSession(mine, ::getuid());
-        m_login1->addSession(someoneElses, ::getuid() + 1);
-        m_login1->activate(mine);
-        QVERIFY(m_login1->publish());
-        m_input = std::make_shared<FakeInputSystem>();
-        m_keyboard = m_input->addKeyboard(u"/dev/input/event3"_s);
-    }
-
-    void cleanup()
-    {
-        m_service.reset();
-        m_seat.reset();
-        m_login1->unpublish();
-        m_keyboard.reset();
-        m_input.reset();
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void servesOnlyChordsOfBoundKeysToTheSeatsUser()
     {
@@ -258,25 +214,14 @@ private slots:
     }
 
 private:
-    QByteArray socketPath() const { return m_folder.filePath(u"keyboard.socket"_s).toLocal8Bit(); }
+    QByteArray socketPath() const { return m_fixture.socketPath().toLocal8Bit(); }
+    void startService() { QVERIFY(m_fixture.startService()); }
 
-    void startService()
-    {
-        const ListeningSocket socket = ListeningSocket::bind(QString::fromLocal8Bit(socketPath()));
-        QVERIFY2(socket.descriptor >= 0, qPrintable(socket.error));
-        m_seat = std::make_unique<LogindSeat>(QDBusConnection::systemBus());
-        m_service = std::make_unique<KeyboardService>(socket.descriptor, *m_seat, m_input, std::nullopt);
-    }
-
-    QTemporaryDir m_folder;
-    PrivateSystemBus m_bus;
-    std::unique_ptr<QDBusConnection> m_login1Bus;
-    QThread m_login1Thread;
-    std::unique_ptr<FakeLogin1> m_login1;
-    std::shared_ptr<FakeInputSystem> m_input;
-    std::shared_ptr<FakeKeyboard> m_keyboard;
-    std::unique_ptr<LogindSeat> m_seat;
-    std::unique_ptr<KeyboardService> m_service;
+    KeyboardServiceFixture m_fixture;
+    std::unique_ptr<FakeLogin1>& m_login1 = m_fixture.login1;
+    std::shared_ptr<FakeInputSystem>& m_input = m_fixture.input;
+    std::shared_ptr<FakeKeyboard>& m_keyboard = m_fixture.keyboard;
+    std::unique_ptr<KeyboardService>& m_service = m_fixture.service;
 };
 
 QTEST_GUILESS_MAIN(KeyboardServiceTest)

@@ -3,8 +3,10 @@
 #include "PlatformAdapters.h"
 #include "SimulatedMacSystem.h"
 
+#include <functional>
 #include <memory>
 
+class AppModel;
 class ProcessRunner;
 
 // The composition root of the system side: builds the one set of adapters the model gets.
@@ -22,6 +24,8 @@ public:
 
     // Once: the adapters refer to services this factory owns, so it must outlive the model.
     PlatformAdapters make();
+    // Once the model exists: adapters that need to hear of its bindings and settings follow them from here.
+    void followModel(AppModel& model);
 
 private:
     PlatformAdapters makeDesktop();
@@ -30,4 +34,5 @@ private:
     Kind m_kind;
     std::unique_ptr<SimulatedMacSystem> m_simulated;
     std::unique_ptr<ProcessRunner> m_processRunner;
+    std::function<void(AppModel&)> m_modelFollower;
 };
