@@ -60,20 +60,30 @@ public:
 
     QString socketPath() const { return m_folder.filePath(QStringLiteral("keyboard.socket")); }
 
-    bool startService()
+    // On the test's thread, or on a thread of its own for a client that waits for the service's answers, as
+    // the application does: it is another process there.
+    bool startService(bool onOwnThread = false)
     {
         const ListeningSocket socket = ListeningSocket::bind(socketPath());
         if (socket.descriptor < 0)
             return false;
-        seat = std::make_unique<LogindSeat>(QDBusConnection::systemBus());
-        service = std::make_unique<KeyboardService>(socket.descriptor, *seat, input, std::nullopt);
+        if (onOwnThread)
+            m_serviceThread.start();
+        onServiceThread([&] {
+            seat = std::make_unique<LogindSeat>(QDBusConnection::systemBus());
+            service = std::make_unique<KeyboardService>(socket.descriptor, *seat, input, std::nullopt);
+        });
         return true;
     }
     // As when the service stops or is upgraded: its socket and its connections close.
     void stopService()
     {
-        service.reset();
-        seat.reset();
+        onServiceThread([this] {
+            service.reset();
+            seat.reset();
+        });
+        m_serviceThread.quit();
+        m_serviceThread.wait();
         QFile::remove(socketPath());
     }
 
@@ -84,6 +94,18 @@ public:
     std::unique_ptr<KeyboardService> service;
 
 private:
+    template <typename Function> void onServiceThread(Function function)
+    {
+        if (!m_serviceThread.isRunning()) {
+            function();
+            return;
+        }
+        QObject context;
+        context.moveToThread(&m_serviceThread);
+        QMetaObject::invokeMethod(&context, function, Qt::BlockingQueuedConnection);
+    }
+
+    QThread m_serviceThread;
     QTemporaryDir m_folder;
     PrivateSystemBus m_bus;
     std::unique_ptr<QDBusConnection> m_login1Bus;

@@ -203,10 +203,11 @@ std::optional<ServiceMessage> KeyboardServiceClient::awaitLine(std::chrono::mill
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
+        const bool isOpen = receive();
         bool isBroken = false;
         if (std::optional<ServiceMessage> message = takeLine(isBroken))
             return message;
-        if (isBroken || !receive())
+        if (isBroken || !isOpen)
             return std::nullopt;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
