@@ -61,10 +61,10 @@ public:
             const std::lock_guard lock(m_mutex);
             previous = std::exchange(m_active, id);
         }
-        announce(seatPath, QStringLiteral("org.freedesktop.login1.Seat"));
+        announce(seatPath, QStringLiteral("org.freedesktop.login1.Seat"), {QStringLiteral("ActiveSession")});
         for (const QString& changed : {previous, id}) {
             if (!changed.isEmpty())
-                announce(sessionPath(changed), sessionInterface());
+                announce(sessionPath(changed), sessionInterface(), {QStringLiteral("Active")});
         }
     }
     void setLocked(const QString& id, bool isLocked)
@@ -73,7 +73,7 @@ public:
             const std::lock_guard lock(m_mutex);
             m_sessions[id].isLocked = isLocked;
         }
-        announce(sessionPath(id), sessionInterface());
+        announce(sessionPath(id), sessionInterface(), {QStringLiteral("LockedHint")});
     }
 
     QString introspect(const QString&) const override { return {}; }
@@ -81,34 +81,27 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         if (message.interface() != QStringLiteral("org.freedesktop.DBus.Properties") ||
-            message.member() != QStringLiteral("Get") || message.arguments().size() != 2)
+            message.arguments().isEmpty())
             return false;
-        const QString name = message.arguments().at(1).toString();
         const std::lock_guard lock(m_mutex);
-        QVariant value;
-        if (message.path() == seatPath && name == QStringLiteral("ActiveSession")) {
-            value = pair(m_active, m_active.isEmpty() ? QStringLiteral("/") : sessionPath(m_active));
-        } else {
-            for (auto session = m_sessions.cbegin(); session != m_sessions.cend(); ++session) {
-                if (message.path() != sessionPath(session.key()))
-                    continue;
-                if (name == QStringLiteral("User"))
-                    value = pair(session->user,
-                                 QStringLiteral("/org/freedesktop/login1/user/_%1").arg(session->user));
-                else if (name == QStringLiteral("Active"))
-                    value = session.key() == m_active;
-                else if (name == QStringLiteral("Remote"))
-                    value = session->isRemote;
-                else if (name == QStringLiteral("LockedHint"))
-                    value = session->isLocked;
-            }
+        QVariantMap properties;
+        if (message.path() == seatPath)
+            properties = seatProperties();
+        for (auto session = m_sessions.cbegin(); session != m_sessions.cend(); ++session) {
+            if (message.path() == sessionPath(session.key()))
+                properties = sessionProperties(session.key());
         }
-        if (!value.isValid()) {
+        if (message.member() == QStringLiteral("GetAll") && !properties.isEmpty()) {
+            connection.send(message.createReply(QVariant::fromValue(properties)));
+            return true;
+        }
+        const QString name = message.arguments().value(1).toString();
+        if (message.member() != QStringLiteral("Get") || !properties.contains(name)) {
             connection.send(
                 message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"), name));
             return true;
         }
-        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties.value(name)))));
         return true;
     }
 
@@ -142,13 +135,38 @@ private:
         return QVariant::fromValue(argument);
     }
 
-    void announce(const QString& path, const QString& interface)
+    // Caller holds the lock.
+    QVariantMap seatProperties() const
     {
+        return {{QStringLiteral("ActiveSession"),
+                 pair(m_active, m_active.isEmpty() ? QStringLiteral("/") : sessionPath(m_active))}};
+    }
+    QVariantMap sessionProperties(const QString& id) const
+    {
+        const Session session = m_sessions.value(id);
+        return {{QStringLiteral("User"),
+                 pair(session.user, QStringLiteral("/org/freedesktop/login1/user/_%1").arg(session.user))},
+                {QStringLiteral("Active"), id == m_active},
+                {QStringLiteral("Remote"), session.isRemote},
+                {QStringLiteral("LockedHint"), session.isLocked}};
+    }
+
+    // With the new values, as logind sends the properties it marks as emitting their changes.
+    void announce(const QString& path, const QString& interface, const QStringList& names)
+    {
+        QVariantMap changed;
+        {
+            const std::lock_guard lock(m_mutex);
+            const QVariantMap all = path == seatPath ? seatProperties() : sessionProperties(idOf(path));
+            for (const QString& name : names)
+                changed.insert(name, all.value(name));
+        }
         QDBusMessage signal = QDBusMessage::createSignal(
             path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
-        signal.setArguments({interface, QVariantMap(), QStringList()});
+        signal.setArguments({interface, changed, QStringList()});
         m_bus.send(signal);
     }
+    QString idOf(const QString& path) const { return path.section(QStringLiteral("/_3"), 1); }
 
     QDBusConnection m_bus;
     std::mutex m_mutex;
