@@ -2,7 +2,7 @@
 # Runs as PID 1 in the guest, on the host's root file system (read-only): mounts what a system has, starts
 # systemd-udevd when asked, runs the checks (and the latency benchmark when asked) and powers off. Its
 # settings come from the kernel command line as environment variables: JUMPLET_MODE (plain or udev),
-# JUMPLET_BUILD (the build folder), JUMPLET_LATENCY (yes or no).
+# JUMPLET_BUILD (the build folder), JUMPLET_LATENCY (yes or no), JUMPLET_ACCEL (kvm or tcg).
 mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
