@@ -110,6 +110,10 @@ private slots:
 
         // A key bound after the start is chorded at once.
         application.bind({{jKey, HyperKeyAction::activate(editor)}, {kKey, HyperKeyAction::showMenu()}});
+        // The service reads its client's lines in order: once it carried out a later one, it has the keys.
+        QVERIFY(application.remapper.toggleCapsLock());
+        QTRY_VERIFY(m_fixture.input->virtualKeyboard->peekLog().contains(
+            std::pair<quint16, qint32>(KEY_CAPSLOCK, 0)));
         m_fixture.keyboard->sendAll({{KEY_CAPSLOCK, 1}, {KEY_K, 1}, {KEY_K, 0}, {KEY_CAPSLOCK, 0}});
         QTRY_COMPARE(application.performed.size(), 2);
         QCOMPARE(application.performed.last(), HyperKeyAction::showMenu());
