@@ -823,5 +823,25 @@
         <source>Jumplet couldn’t switch the sync folder, so your shortcuts stay where they were: %1</source>
         <translation>Jumplet couldn’t switch the sync folder, so your shortcuts stay where they were: %1</translation>
     </message>
+    <message id="keyboardService.installFailedTitle">
+        <source>Jumplet couldn’t install its keyboard service</source>
+        <translation>Jumplet couldn’t install its keyboard service</translation>
+    </message>
+    <message id="keyboardService.installCancelled">
+        <source>The administrator password was not given, so nothing was installed. Press Fix again when you’re ready.</source>
+        <translation>The administrator password was not given, so nothing was installed. Press Fix again when you’re ready.</translation>
+    </message>
+    <message id="keyboardService.installNoAgent">
+        <source>No password prompt could be shown (pkexec found no authentication agent). Install the service from a terminal: %1</source>
+        <translation>No password prompt could be shown (pkexec found no authentication agent). Install the service from a terminal: %1</translation>
+    </message>
+    <message id="keyboardService.installFailed">
+        <source>The installer stopped with code %1. Install the service from a terminal: %2</source>
+        <translation>The installer stopped with code %1. Install the service from a terminal: %2</translation>
+    </message>
+    <message id="keyboardService.installerMissing">
+        <source>This copy of Jumplet came without the installer of its keyboard service. Install the service from a terminal: %1</source>
+        <translation>This copy of Jumplet came without the installer of its keyboard service. Install the service from a terminal: %1</translation>
+    </message>
 </context>
 </TS>

@@ -138,6 +138,7 @@ int main(int argc, char* argv[])
                                                             : PlatformAdapterFactory::Kind::desktop);
     std::unique_ptr<AppModel> model = AppModelFactory::make(
         adapters.make(), defaults, environment, Locations::folderName(), AppCopy::Profiles::defaultName());
+    adapters.followModel(*model);
 
     DesktopMotionSetting motion(QDBusConnection::sessionBus());
     const DesktopColorScheme colorScheme(QDBusConnection::sessionBus());

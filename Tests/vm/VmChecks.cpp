@@ -1,6 +1,8 @@
 // The checks of the keyboard path on a real kernel, run inside the guest that Tests/vm/run.sh boots:
-// "physical" keyboards made with uinput type through the real jumplet, and what it types is read from its
-// virtual keyboard. Prints one line per check and a closing count; exits non-zero when a check failed.
+// "physical" keyboards made with uinput type through the real keyboard service, run as root, for the real
+// jumplet, run as an ordinary user, and what the service types is read from its virtual keyboard. The user at
+// the seat is whom jumplet_vm_login1 says. Prints one line per check and a closing count; exits non-zero
+// when a check failed.
 //
 //     jumplet_vm_checks plain|udev SCRATCH_FOLDER JUMPLET [JUMPLET_ARGUMENT...]
 #include "JumpletProcess.h"
@@ -17,8 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -28,6 +35,68 @@ namespace {
 const std::string virtualKeyboardName = "Jumplet virtual keyboard";
 constexpr unsigned short probeKey = KEY_F13;
 constexpr uid_t unprivilegedUser = 65534;
+constexpr uid_t anotherUser = 65533;
+const std::string serviceSocket = "/run/jumplet/keyboard.socket";
+const std::string seatCommands = "/run/jumplet-vm-login1";
+
+// Tells the played logind who is at the seat ("user UID", "none") and whether the session is locked.
+void seat(const std::string& command)
+{
+    const int fifo = ::open(seatCommands.c_str(), O_WRONLY | O_CLOEXEC);
+    const std::string line = command + "\n";
+    if (fifo >= 0 && ::write(fifo, line.data(), line.size()) == ssize_t(line.size()))
+        ::close(fifo);
+}
+
+// The first line the service says to a client of this user: its greeting or why it refuses.
+std::string firstLineAs(uid_t user)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        if (setgid(user) != 0 || setuid(user) != 0)
+            _exit(1);
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        serviceSocket.copy(address.sun_path, sizeof address.sun_path - 1);
+        char line[128] = {};
+        if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const ssize_t size = ::read(client, line, sizeof line - 1);
+            if (size > 0 && ::write(ends[1], line, std::size_t(size)) < 0)
+                _exit(1);
+        }
+        _exit(0);
+    }
+    ::close(ends[1]);
+    char line[128] = {};
+    const ssize_t size = ::read(ends[0], line, sizeof line - 1);
+    ::close(ends[0]);
+    waitpid(child, nullptr, 0);
+    std::string text(line, size > 0 ? std::size_t(size) : 0);
+    return text.substr(0, text.find('\n'));
+}
+
+// Resident memory of a process in kB, from /proc: field is VmRSS (all), RssAnon (its own) or RssFile (mapped
+// files, libraries shared with other processes among them).
+long residentKilobytes(pid_t pid, const std::string& field = "VmRSS")
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    long kilobytes = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::string(line).rfind(field + ":", 0) == 0 &&
+            std::sscanf(line + field.size() + 1, " %ld kB", &kilobytes) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kilobytes;
+}
 
 void pause(std::chrono::milliseconds duration)
 {
@@ -109,6 +178,9 @@ bool isDown(KeyboardReader& reader, std::initializer_list<unsigned short> codes)
 struct Context {
     std::string mode;
     std::vector<std::string> command;
+    std::string service;
+    std::unique_ptr<ScratchHome> serviceHome;
+    std::unique_ptr<JumpletProcess> serviceProcess;
     std::filesystem::path folder;
     Report report;
     std::unique_ptr<UinputKeyboard> keyboard;
@@ -120,8 +192,25 @@ struct Context {
     // Each run gets a fresh home: the emergency exit turns the hyper key off in the preferences.
     std::unique_ptr<JumpletProcess> start()
     {
-        home = std::make_unique<ScratchHome>(folder / "home", 0);
-        return start(*home, 0);
+        home = std::make_unique<ScratchHome>(folder / "home", unprivilegedUser);
+        return start(*home, unprivilegedUser);
+    }
+    // The keyboard service as root, listening where jumplet looks for it.
+    bool startService()
+    {
+        serviceHome = std::make_unique<ScratchHome>(folder / "service", 0);
+        const std::string log = (folder / ("service-" + mode + ".log")).string();
+        serviceProcess = std::make_unique<JumpletProcess>(
+            std::vector<std::string>{service, "--listen", serviceSocket}, *serviceHome, 0, log);
+        const auto deadline = Clock::now() + 60s;
+        while (Clock::now() < deadline && !std::filesystem::exists(serviceSocket))
+            pause(100ms);
+        return std::filesystem::exists(serviceSocket);
+    }
+    void stopService()
+    {
+        serviceProcess.reset();
+        std::filesystem::remove(serviceSocket);
     }
     std::unique_ptr<JumpletProcess> start(const ScratchHome& scratch, uid_t user)
     {
@@ -342,23 +431,69 @@ void checkEndMidChord(Context& context, int signal, const std::string& how)
     context.reader.takeEvents();
 }
 
-void checkAccessArriving(Context& context)
+// The keyboard service installed while Jumplet runs: the permission poll finds it and the keyboards follow.
+void checkServiceArriving(Context& context)
 {
-    const ScratchHome scratch(context.folder / "unprivileged", unprivilegedUser);
-    for (const std::string& path : {std::string("/dev/uinput"), context.keyboard->eventPath()})
-        ::chmod(path.c_str(), 0600);
-    auto jumplet = context.start(scratch, unprivilegedUser);
+    context.stopService();
+    auto jumplet = context.start();
     pause(5s);
     const bool waitedWithout = !context.reader.isPresent();
-    for (const std::string& path : {std::string("/dev/uinput"), context.keyboard->eventPath()})
-        ::chmod(path.c_str(), 0666);
+    const bool started = context.startService();
     const bool pickedUp = context.reader.waitFor([](KeyboardReader& r) { return r.isPresent(); }, 60s) &&
                           forwards(*context.keyboard, context.reader);
-    context.report.check("keyboard access granted while Jumplet runs is picked up",
-                         waitedWithout && pickedUp);
+    context.report.check("the keyboard service installed while Jumplet runs is picked up",
+                         waitedWithout && started && pickedUp);
     jumplet->end(SIGTERM);
     context.reader.waitFor([](KeyboardReader& r) { return !r.isPresent(); });
     context.reader.takeEvents();
+}
+
+// Only the user at the seat is served; the keyboards follow the seat to another user and to the lock screen.
+void checkSeat(Context& context)
+{
+    context.report.check("a client of another user is refused",
+                         firstLineAs(anotherUser) == "error not-the-active-user", firstLineAs(anotherUser));
+    KeyboardReader& reader = context.reader;
+    UinputKeyboard& keyboard = *context.keyboard;
+
+    keyboard.press(KEY_CAPSLOCK);
+    keyboard.press(KEY_K);
+    const bool chordDown = reader.waitFor([](KeyboardReader& r) { return isDown(r, {KEY_K, KEY_LEFTMETA}); });
+    const auto switched = Clock::now();
+    seat("user " + std::to_string(anotherUser));
+    // Let go: the keyboard free for the session, with what the service held released before it let go.
+    bool free = false;
+    while (!free && Clock::now() < switched + 5s)
+        free = !isGrabbedByAnother(keyboard.eventPath());
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - switched);
+    const bool nothingDown = reader.waitFor([](KeyboardReader& r) { return r.down().none(); }, 1s);
+    const bool gone = reader.waitFor([](KeyboardReader& r) { return !r.isPresent(); }, 5s);
+    keyboard.release(KEY_K);
+    keyboard.release(KEY_CAPSLOCK);
+    // Emulated, every process the report passes through (the checks, logind, the bus, the service) wakes
+    // up many times slower than on hardware, so the limit holds only where the guest runs on KVM.
+    const char* accel = std::getenv("JUMPLET_ACCEL");
+    const bool isEmulated = accel == nullptr || std::string(accel) != "kvm";
+    const auto limit = isEmulated ? 1000ms : 100ms;
+    context.report.check(
+        "a switch to another user's session lets go within " + std::to_string(limit.count()) + " ms" +
+            (isEmulated ? " (emulated; 100 ms on KVM)" : "") + ", nothing left down",
+        chordDown && gone && took <= limit && nothingDown && free, std::to_string(took.count()) + " ms");
+    std::printf("       let go %lld ms after the switch\n", static_cast<long long>(took.count()));
+    reader.takeEvents();
+    seat("user " + std::to_string(unprivilegedUser));
+    context.report.check("back at the seat, Jumplet has the keyboards again",
+                         reader.waitFor([](KeyboardReader& r) { return r.isPresent(); }, 30s) &&
+                             forwards(keyboard, reader));
+
+    seat("lock");
+    const bool letGo = reader.waitFor([](KeyboardReader& r) { return !r.isPresent(); }, 5s);
+    context.report.check("on the lock screen Caps Lock is the keyboard's own",
+                         letGo && !isGrabbedByAnother(keyboard.eventPath()));
+    seat("unlock");
+    context.report.check("after the unlock the keyboards are grabbed again",
+                         reader.waitFor([](KeyboardReader& r) { return r.isPresent(); }, 30s) &&
+                             forwards(keyboard, reader));
 }
 
 } // namespace
@@ -373,10 +508,15 @@ int main(int argc, char* argv[])
     context.mode = argv[1];
     context.folder = argv[2];
     context.command.assign(argv + 3, argv + argc);
+    context.service = (std::filesystem::path(argv[3]).parent_path() / "jumplet-keyboardd").string();
     std::filesystem::create_directories(context.folder);
     context.replugKeyboard();
-    if (!context.report.check("a uinput keyboard is made", context.keyboard->isValid()))
+    if (!context.report.check("a uinput keyboard is made", context.keyboard->isValid()) ||
+        !context.report.check("the keyboard service starts", context.startService()))
         return context.report.finish();
+    const pid_t servicePid = context.serviceProcess->pid();
+    const long idleKilobytes = residentKilobytes(servicePid);
+    const long idleOwnKilobytes = residentKilobytes(servicePid, "RssAnon");
 
     // Without udev nothing tells Jumplet of a new device: the keyboard with a pointer is there from the
     // start.
@@ -384,7 +524,7 @@ int main(int argc, char* argv[])
     if (!context.isUdev()) {
         withPointer = std::make_unique<UinputKeyboard>("Jumplet VM keyboard with touchpad", 0xc31e,
                                                        UinputKeyboard::Kind::keyboardWithPointer);
-        checkAccessArriving(context);
+        checkServiceArriving(context);
     }
 
     std::unique_ptr<JumpletProcess> jumplet;
@@ -393,6 +533,16 @@ int main(int argc, char* argv[])
         checkJump(context);
         checkTapAndChords(context);
         checkDoubleTap(context);
+        const pid_t serving = context.serviceProcess->pid();
+        const long servingKilobytes = residentKilobytes(serving);
+        // Its own memory: the rest is the pages of shared libraries it maps, Qt's among them.
+        const long servingOwnKilobytes = residentKilobytes(serving, "RssAnon");
+        context.report.check("the service's own resident memory stays under 10 MB",
+                             idleOwnKilobytes > 0 && idleOwnKilobytes < 10240 && servingOwnKilobytes > 0 &&
+                                 servingOwnKilobytes < 10240);
+        std::printf("       service resident memory: idle %ld kB (own %ld kB), serving %ld kB (own %ld kB)\n",
+                    idleKilobytes, idleOwnKilobytes, servingKilobytes, servingOwnKilobytes);
+        checkSeat(context);
         if (context.isUdev())
             withPointer = std::make_unique<UinputKeyboard>("Jumplet VM keyboard with touchpad", 0xc31e,
                                                            UinputKeyboard::Kind::keyboardWithPointer);

@@ -1,8 +1,11 @@
 // A benchmark program, not a test: run in the guest of Tests/vm/run.sh --latency (scripts/bench.sh does).
 // The time from writing a key event on a "physical" uinput keyboard to reading it from the keyboard the
-// forwarder types on, p50 and p99 over many events, for Jumplet, for a bare forwarder of ours (grab, read,
+// forwarder types on, p50 and p99 over many events, for Jumplet (its keyboard service, run as root, serving
+// jumplet run as the user at the seat), for a bare forwarder of ours (grab, read,
 // write to uinput, nothing else: the floor) and for interception-tools with caps2esc, all running at once,
-// each on a keyboard of its own, taking turns. Under TCG only the ratios mean anything.
+// each on a keyboard of its own, taking turns. Then, with jumplet gone, the time from a bound key's key-down
+// under the held hyper key to the service's "perform" reaching a client of the user at the seat, against the
+// same keyboard's typing through the service. Under TCG only the ratios mean anything.
 //
 //     jumplet_vm_latency SCRATCH_FOLDER JUMPLET [JUMPLET_ARGUMENT...]
 #include "JumpletProcess.h"
@@ -21,9 +24,12 @@
 
 #include <fcntl.h>
 #include <linux/uinput.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +38,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int eventsPerContender = 10'000;
+constexpr int chords = 1'000;
 const std::string forwarderName = "Bare forwarder keyboard";
+const std::string serviceSocket = "/run/jumplet/keyboard.socket";
 
 // Grabs the keyboard and copies every event it reads to a uinput keyboard; runs until killed.
 [[noreturn]] void forward(const std::string& eventPath)
@@ -130,6 +138,78 @@ Figures figuresOf(std::vector<double> microseconds)
     return Figures{microseconds[microseconds.size() / 2], microseconds[microseconds.size() * 99 / 100]};
 }
 
+// A connection to the keyboard service made by a child running as user, so the service sees that user.
+int connectAs(uid_t user)
+{
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        serviceSocket.copy(address.sun_path, sizeof address.sun_path - 1);
+        _exit(setgid(user) == 0 && setuid(user) == 0 &&
+                      ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+                  ? 0
+                  : 1);
+    }
+    int status = 1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? client : -1;
+}
+
+// The service's next line, or an empty one after five seconds.
+std::string nextLine(int client, std::string& pending)
+{
+    for (;;) {
+        const std::size_t end = pending.find('\n');
+        if (end != std::string::npos) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            return line;
+        }
+        pollfd state{client, POLLIN, 0};
+        char chunk[256];
+        if (::poll(&state, 1, 5000) != 1)
+            return {};
+        const ssize_t size = ::read(client, chunk, sizeof chunk);
+        if (size <= 0)
+            return {};
+        pending.append(chunk, std::size_t(size));
+    }
+}
+
+// Chords of a bound key through the service, timed from the key-down to "perform" read by the client; and
+// the same keyboard's typing through the service, timed as above.
+bool timeChords(uid_t user, Contender& typing, std::vector<double>& chordMicroseconds)
+{
+    const int client = connectAs(user);
+    std::string pending;
+    const std::string greeting = "hello 1\nsettings 1 0 1 400\nbound - - 38\nstart\n";
+    if (client < 0 || nextLine(client, pending) != "hello 1" ||
+        ::write(client, greeting.data(), greeting.size()) != ssize_t(greeting.size()) ||
+        nextLine(client, pending) != "started" || !isThrough(typing))
+        return false;
+    for (int index = 0; index < chords; ++index) {
+        typing.keyboard->press(KEY_CAPSLOCK);
+        if (nextLine(client, pending) != "held 1")
+            return false;
+        const auto written = std::chrono::steady_clock::now();
+        typing.keyboard->press(KEY_J);
+        if (nextLine(client, pending) != "perform 38")
+            return false;
+        chordMicroseconds.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - written).count());
+        typing.keyboard->release(KEY_J);
+        typing.keyboard->release(KEY_CAPSLOCK);
+        if (nextLine(client, pending) != "held 0")
+            return false;
+        if (!time(typing, 1) || !time(typing, 0))
+            return false;
+    }
+    ::close(client);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -147,7 +227,11 @@ int main(int argc, char* argv[])
     const std::filesystem::path folder = argv[1];
     const std::vector<std::string> jumpletCommand(argv + 2, argv + argc);
     std::filesystem::create_directories(folder);
-    const ScratchHome home(folder / "home", 0);
+    constexpr uid_t userAtTheSeat = 65534;
+    const ScratchHome home(folder / "home", userAtTheSeat);
+    const ScratchHome serviceHome(folder / "service", 0);
+    const std::string service =
+        (std::filesystem::path(jumpletCommand.front()).parent_path() / "jumplet-keyboardd").string();
 
     // Jumplet first, and without a udev daemon, so that it keeps to the one keyboard there when it started
     // and the keyboards made afterwards stay the other contenders'.
@@ -155,7 +239,10 @@ int main(int argc, char* argv[])
     contenders[0].name = "Jumplet";
     contenders[0].keyboard = std::make_unique<UinputKeyboard>("Jumplet latency keyboard", 0xc320);
     contenders[0].reader = std::make_unique<KeyboardReader>("Jumplet virtual keyboard");
-    const JumpletProcess jumplet(jumpletCommand, home, 0, (folder / "jumplet.log").string());
+    const JumpletProcess keyboardService({service, "--listen", "/run/jumplet/keyboard.socket"}, serviceHome,
+                                         0, (folder / "service.log").string());
+    auto jumplet = std::make_unique<JumpletProcess>(jumpletCommand, home, userAtTheSeat,
+                                                    (folder / "jumplet.log").string());
     bool isReady = isThrough(contenders[0]);
 
     contenders[1].name = "bare forwarder";
@@ -206,5 +293,24 @@ int main(int argc, char* argv[])
                 jumpletFigures.p50 / forwarderFigures.p50, jumpletFigures.p99 / forwarderFigures.p99);
     std::printf("  Jumplet against caps2esc: p50 %.2fx, p99 %.2fx\n",
                 jumpletFigures.p50 / caps2escFigures.p50, jumpletFigures.p99 / caps2escFigures.p99);
+
+    // The other contenders' keyboards are gone, so the service, taking the keyboards afresh for this client,
+    // has only Jumplet's.
+    jumplet.reset();
+    contenders[0].microseconds.clear();
+    std::vector<double> chordMicroseconds;
+    if (!timeChords(userAtTheSeat, contenders[0], chordMicroseconds)) {
+        std::printf("  chords: only %zu came through\n", chordMicroseconds.size());
+        return 1;
+    }
+    const Figures chordFigures = figuresOf(chordMicroseconds);
+    const Figures typingFigures = figuresOf(contenders[0].microseconds);
+    std::printf("bound key-down under the hyper key to \"perform\" at the client, %d chords\n", chords);
+    std::printf("  %-32s p50 %8.1f us   p99 %8.1f us\n", "chord to perform", chordFigures.p50,
+                chordFigures.p99);
+    std::printf("  %-32s p50 %8.1f us   p99 %8.1f us\n", "typing, same rounds", typingFigures.p50,
+                typingFigures.p99);
+    std::printf("  chord against typing: p50 %.2fx, p99 %.2fx\n", chordFigures.p50 / typingFigures.p50,
+                chordFigures.p99 / typingFigures.p99);
     return 0;
 }

@@ -2,7 +2,7 @@
 # Runs as PID 1 in the guest, on the host's root file system (read-only): mounts what a system has, starts
 # systemd-udevd when asked, runs the checks (and the latency benchmark when asked) and powers off. Its
 # settings come from the kernel command line as environment variables: JUMPLET_MODE (plain or udev),
-# JUMPLET_BUILD (the build folder), JUMPLET_LATENCY (yes or no).
+# JUMPLET_BUILD (the build folder), JUMPLET_LATENCY (yes or no), JUMPLET_ACCEL (kvm or tcg).
 mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
@@ -21,7 +21,27 @@ if [ "$JUMPLET_MODE" = udev ]; then
     udevadm settle --timeout=60
 fi
 
-# Jumplet refuses to run as root unless told; in this guest root is the only user with the devices.
+# The system bus with logind played by jumplet_vm_login1, for the keyboard service the checks start as root;
+# jumplet runs as an ordinary user, the one at the seat.
+mkdir -p /run/dbus /run/jumplet
+cat >/tmp/system-bus.conf <<'CONF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=/run/dbus/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file=/tmp/system-bus.conf --fork
+"$build/Tests/vm/jumplet_vm_login1" /run/jumplet-vm-login1 65534 >"$results/login1.log" 2>&1 &
+# Jumplet refuses to run as root unless told; the latency benchmark runs it as root.
 arguments=(--allow-root)
 "$build/Tests/vm/jumplet_vm_checks" "$JUMPLET_MODE" /tmp/vm "$jumplet" "${arguments[@]}" \
     >"$results/checks-$JUMPLET_MODE.txt" 2>&1

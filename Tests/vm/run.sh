@@ -104,7 +104,7 @@ for mode in plain udev; do
     timeout --kill-after=10 "$boot_limit" qemu-system-x86_64 "${accel[@]}" -smp 2 -m 1536 -nographic \
         -no-reboot -net none -kernel "$kernel" -initrd "$work/initramfs.gz" \
         -append "console=ttyS0 quiet panic=-1 no_timer_check edd=off JUMPLET_GUEST=$here/guest.sh JUMPLET_MODE=$mode \
-JUMPLET_BUILD=$build JUMPLET_LATENCY=$run_latency" \
+JUMPLET_BUILD=$build JUMPLET_LATENCY=$run_latency JUMPLET_ACCEL=${accel[1]%%,*}" \
         -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
         -virtfs "local,path=$work/results,mount_tag=results,security_model=none" \
         </dev/null >"$work/$mode.console" 2>&1 &

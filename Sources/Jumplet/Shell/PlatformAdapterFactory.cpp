@@ -21,6 +21,12 @@ PlatformAdapters PlatformAdapterFactory::make()
     return m_kind == Kind::simulated ? makeSimulated() : makeDesktop();
 }
 
+void PlatformAdapterFactory::followModel(AppModel& model)
+{
+    if (m_modelFollower)
+        m_modelFollower(model);
+}
+
 PlatformAdapters PlatformAdapterFactory::makeSimulated()
 {
     m_simulated = std::make_unique<SimulatedMacSystem>();

@@ -3,8 +3,10 @@
 #include "PlatformAdapters.h"
 #include "SimulatedMacSystem.h"
 
+#include <functional>
 #include <memory>
 
+class AppModel;
 class ProcessRunner;
 
 // The composition root of the system side: builds the one set of adapters the model gets.
@@ -24,6 +26,8 @@ public:
     PlatformAdapters make();
     // After make(): GNOME Shell is the session's compositor, which has a top bar but no tray.
     bool switchesWindowsThroughGnomeShell() const { return m_throughGnomeShell; }
+    // Once the model exists: adapters that need to hear of its bindings and settings follow them from here.
+    void followModel(AppModel& model);
 
 private:
     PlatformAdapters makeDesktop();
@@ -36,4 +40,5 @@ private:
     std::unique_ptr<SimulatedMacSystem> m_simulated;
     std::unique_ptr<ProcessRunner> m_processRunner;
     bool m_throughGnomeShell = false;
+    std::function<void(AppModel&)> m_modelFollower;
 };

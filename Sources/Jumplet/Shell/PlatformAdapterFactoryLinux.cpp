@@ -1,21 +1,25 @@
 // The desktop adapters of Linux.
 #include "PlatformAdapterFactory.h"
 
+#include "AppCopy.h"
+#include "AppModel.h"
 #include "Desktop/DesktopKeyboardSettings.h"
 #include "Desktop/DesktopSystemValues.h"
 #include "Desktop/SessionKeyboardOptions.h"
 #include "Desktop/WindowSwitchingChoice.h"
 #include "Evdev/EvdevCapsLockRemapper.h"
-#include "Evdev/EvdevHyperKeyEngine.h"
 #include "Evdev/EvdevKeyCodes.h"
-#include "Evdev/LinuxInputSystem.h"
 #include "GnomeShell/GnomeShellAppActivatorAdapter.h"
 #include "GnomeShell/GnomeShellExtensionSetup.h"
+#include "KeyboardService/KeyboardServiceCapsLockRemapper.h"
+#include "KeyboardService/KeyboardServiceClient.h"
+#include "KeyboardService/KeyboardServiceEventTap.h"
+#include "KeyboardService/KeyboardServicePermissions.h"
 #include "KWin/KWinAppActivatorAdapter.h"
+#include "Model/KeyBindingList.h"
 #include "QProcessRunner.h"
 #include "QtKeyCodes.h"
 #include "Sway/SwayAppActivatorAdapter.h"
-#include "Udev/DevicePermissionsAdapter.h"
 #include "X11/X11AppActivatorAdapter.h"
 #include "Xdg/LaunchOnlyAppActivator.h"
 #include "Xdg/XdgAppCatalogAdapter.h"
@@ -26,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -98,6 +103,42 @@ std::optional<PhysicalKeyCode> keyPressTranslation(const KeyPress& press)
     return QtKeyCodes::canonical(press.qtKey);
 }
 
+// The keyboard service runs the hyper key itself, so it must know the model's tap settings and which keys
+// are bound; the actions stay in the model, which looks them up when the service reports a chord.
+void feedKeyboardService(KeyboardServiceClient& client, const AppModel& model, double doubleTapInterval)
+{
+    KeyboardServiceProtocol::TapSettings settings = client.settings();
+    settings.sendsEscapeWhenTapped = model.sendsEscapeWhenTapped();
+    settings.togglesCapsLockOnDoubleTap = model.togglesCapsLockOnDoubleTap();
+    settings.doubleTapIntervalMs =
+        std::clamp(int(doubleTapInterval * 1000 + 0.5), 1, KeyboardServiceProtocol::maxDoubleTapIntervalMs);
+    client.setSettings(settings);
+
+    const auto menuKeyCode = model.menuKey() ? std::optional(model.menuKey()->keyCode) : std::nullopt;
+    const auto layoutKeyCode = model.layoutKey() ? std::optional(model.layoutKey()->keyCode) : std::nullopt;
+    const BindingLookupTable table =
+        KeyBindingList::lookupTable(model.bindings(), menuKeyCode, layoutKeyCode);
+    KeyboardServiceProtocol::BoundKeys bound;
+    for (auto entry = table.cbegin(); entry != table.cend(); ++entry) {
+        if (entry->kind == HyperKeyAction::Kind::showMenu)
+            bound.menuKeyCode = entry.key();
+        else if (entry->kind == HyperKeyAction::Kind::toggleLayout)
+            bound.layoutKeyCode = entry.key();
+        else if (bound.keyCodes.size() < KeyboardServiceProtocol::maxBoundKeys)
+            bound.keyCodes.append(entry.key());
+    }
+    std::sort(bound.keyCodes.begin(), bound.keyCodes.end());
+    client.setBoundKeys(bound);
+}
+
+void reportInstallFailure(const QString& message)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, AppCopy::text("keyboardService.installFailedTitle"),
+                                message, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
 } // namespace
 
 PlatformAdapters PlatformAdapterFactory::makeDesktop()
@@ -112,27 +153,44 @@ PlatformAdapters PlatformAdapterFactory::makeDesktop()
         makeActivator(catalogue, XdgLauncher(xdg), xdg, *m_processRunner, m_throughGnomeShell);
 
     auto keyboardOptions = std::make_shared<SessionKeyboardOptions>(*m_processRunner, system);
-    auto engine = std::make_shared<EvdevHyperKeyEngine>(std::make_shared<LinuxInputSystem>());
-    auto remapper = std::make_unique<EvdevCapsLockRemapper>(
-        engine, [keyboardOptions] { return keyboardOptions->read(); });
+    auto keyboardService =
+        std::make_shared<KeyboardServiceClient>(KeyboardServiceClient::socketPathFromEnvironment());
+    auto remapper = std::make_unique<KeyboardServiceCapsLockRemapper>(
+        keyboardService, [keyboardOptions] { return keyboardOptions->read(); });
+    auto systemValues = std::make_shared<DesktopSystemValues>();
     const AppIconLookup appIcon = [catalogue](const QString& bundleIdentifier) {
         return catalogue->icon(bundleIdentifier);
     };
-    DevicePermissionsAdapter::Paths paths;
-    paths.installer = DevicePermissionsAdapter::findInstaller(QCoreApplication::applicationDirPath());
+    m_modelFollower = [keyboardService, systemValues](AppModel& model) {
+        const auto feed = [keyboardService, systemValues, &model] {
+            feedKeyboardService(*keyboardService, model, systemValues->doubleClickInterval());
+        };
+        for (const auto changed :
+             {&AppModel::bindingsChanged, &AppModel::menuKeyChanged, &AppModel::layoutKeyChanged,
+              &AppModel::sendsEscapeWhenTappedChanged, &AppModel::togglesCapsLockOnDoubleTapChanged})
+            QObject::connect(&model, changed, keyboardService.get(), feed);
+        // A lost service shows as the missing permission until the connection is made again.
+        QObject::connect(keyboardService.get(), &KeyboardServiceClient::connectedChanged, &model,
+                         &AppModel::refreshPermissionStatus);
+        feed();
+    };
 
-    return PlatformAdapters{std::move(catalogue),
-                            std::move(activator),
-                            std::make_unique<DevicePermissionsAdapter>(paths),
-                            std::make_unique<XdgLoginItem>(QStringLiteral("jumplet"),
-                                                           QCoreApplication::applicationFilePath(), xdg),
-                            std::move(remapper),
-                            std::move(engine),
-                            std::make_shared<DesktopSystemValues>(),
-                            std::make_shared<KeyLabel>(XkbKeyLayoutTranslation::forSession()),
-                            keyPressTranslation,
-                            appIcon,
-                            desktopFacts()};
+    return PlatformAdapters{
+        std::move(catalogue),
+        std::move(activator),
+        std::make_unique<KeyboardServicePermissions>(
+            keyboardService,
+            KeyboardServicePermissions::besideProgram(QCoreApplication::applicationDirPath()),
+            reportInstallFailure),
+        std::make_unique<XdgLoginItem>(QStringLiteral("jumplet"), QCoreApplication::applicationFilePath(),
+                                       xdg),
+        std::move(remapper),
+        std::make_shared<KeyboardServiceEventTap>(keyboardService),
+        systemValues,
+        std::make_shared<KeyLabel>(XkbKeyLayoutTranslation::forSession()),
+        keyPressTranslation,
+        appIcon,
+        desktopFacts()};
 }
 
 PlatformFacts PlatformAdapterFactory::desktopFacts()
