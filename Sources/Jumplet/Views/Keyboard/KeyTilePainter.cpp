@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStaticText>
@@ -167,9 +168,9 @@ const QImage& face(const Face& kind, const QSizeF& size, qreal devicePixelRatio)
         return *cached;
 
     QImage image((size * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.scale(devicePixelRatio, devicePixelRatio);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect(QPointF(0, 0), size);
     QPainterPath shape;
@@ -208,9 +209,10 @@ void KeyTilePainter::paint(QPainter& painter, const QRectF& rect, const GridKey&
     if (!state.query.isEmpty() && !isFound)
         painter.setOpacity(0.25);
 
-    // Copied in device pixels, so the copy is a plain blit rather than a scaled drawing.
-    const qreal scale = painter.device()->devicePixelRatioF();
-    const QPoint at = painter.transform().map(rect.topLeft()).toPoint();
+    // At the density of what is painted on (an exported image's, not the widget's screen), and placed on a
+    // whole device pixel, so the copy is a plain blit rather than a resampled drawing.
+    const qreal scale = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+    const QPointF at = QPointF((painter.transform().map(rect.topLeft()) * scale).toPoint()) / scale;
     painter.save();
     painter.resetTransform();
     painter.drawImage(at, face(Face{key.binding.has_value(), !key.binding && state.isHovered,
