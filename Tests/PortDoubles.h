@@ -306,7 +306,7 @@ struct ModelHarness {
                                   std::move(remap),
                                   std::move(tap),
                                   system,
-                                  std::make_shared<KeyLabel>(),
+                                  keyLabel,
                                   {},
                                   appIcon};
 
@@ -333,6 +333,8 @@ struct ModelHarness {
     std::shared_ptr<FakeSystemValues> system = std::make_shared<FakeSystemValues>();
     std::shared_ptr<FakeInstalledApps> installedApps = std::make_shared<FakeInstalledApps>();
     AppIconLookup appIcon;
+    // Without a layout, as on a machine whose keyboard layout cannot be read.
+    std::shared_ptr<KeyLabel> keyLabel = std::make_shared<KeyLabel>();
     std::shared_ptr<JumpCounts> jumpCounts = std::make_shared<JumpCounts>();
     std::shared_ptr<int> jumpCountSaves = std::make_shared<int>(0);
     std::shared_ptr<std::optional<ProfilesFile>> profilesFile =

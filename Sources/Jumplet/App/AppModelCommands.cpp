@@ -92,7 +92,8 @@ void AppModel::importBindings(const QList<KeyBinding>& imported, bool replacingA
     if (refusesEditWhileSwitching())
         return;
     followSyncFolder();
-    commitBindings(ShortcutsFile::importBindings(m_bindings, imported, replacingAll).bindings);
+    commitBindings(
+        ShortcutsFile::importBindings(m_bindings, KeyLabel::recaptioned(imported), replacingAll).bindings);
 }
 
 void AppModel::keepBindingVersion(PhysicalKeyCode keyCode, const QString& fileName)
