@@ -6,6 +6,7 @@
 #include "Style/BeamButton.h"
 #include "Style/WellButton.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -158,6 +159,35 @@ private slots:
         QTest::mouseClick(f.view->skipButton(), Qt::LeftButton);
         QVERIFY(f.model->hasCompletedOnboarding());
         QVERIFY(f.model->bindings().isEmpty());
+    }
+
+    // Tab walks from the search through the rows to Get Started, then Skip, with no stop that shows nothing;
+    // Shift+Tab walks back.
+    void tabGoesThroughTheRowsBeforeTheButtons()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        QVERIFY(f.view->searchField()->hasFocus());
+        QTest::keyClick(f.view.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.view->rows().first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(f.view->rows().first()->isChecked());
+
+        QList<QWidget*> expected(f.view->rows().cbegin(), f.view->rows().cend());
+        expected << f.view->finishButton() << f.view->skipButton() << f.view->searchField();
+        QList<QWidget*> visited{QApplication::focusWidget()};
+        for (qsizetype step = 1; step < expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget());
+        }
+        QCOMPARE(visited, expected);
+        for (QWidget* stop : std::as_const(visited))
+            QVERIFY(stop->isVisible());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.view->skipButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.view->finishButton());
     }
 
     void returnFinishesFromTheSearchField()

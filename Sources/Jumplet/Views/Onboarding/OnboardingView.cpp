@@ -45,6 +45,8 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows take the focus, not the area around them, which shows none.
+    scroll->setFocusPolicy(Qt::NoFocus);
 
     m_count->setProperty("tone", u"mute"_s);
     m_count->setFont(Fonts::system(13));
@@ -96,6 +98,15 @@ void OnboardingView::makeRows()
         m_list->addWidget(row);
         m_rows.append(row);
     }
+    // From the search through the rows to Get Started, then Skip: the rows, made after the buttons, would
+    // otherwise come last, and Skip first.
+    QWidget* previous = m_search;
+    for (AppRow* row : std::as_const(m_rows)) {
+        setTabOrder(previous, row);
+        previous = row;
+    }
+    setTabOrder(previous, m_finish);
+    setTabOrder(m_finish, m_skip);
     refresh();
 }
 
