@@ -16,11 +16,13 @@
 #include "Shortcuts/SetupIssueBanner.h"
 #include "Shortcuts/ShortcutsView.h"
 #include "Style/JumpletSwitch.h"
+#include "Style/Palette.h"
 #include "Style/WellButton.h"
 #include "Style/WhatsNewButton.h"
 #include "WhatsNew/WhatsNewDialog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -323,6 +325,47 @@ private slots:
         QTest::mouseClick(selector->list()->newProfileRow(), Qt::LeftButton);
         QCOMPARE(model.profiles().size(), 3);
         QCOMPARE(selector->text(), u"Work Copy"_s);
+        QTRY_VERIFY(!selector->list());
+    }
+
+    // The list opens like a menu: on the active profile, highlighted; Up and Down move between the rows,
+    // the pencils left to Tab; Return chooses.
+    void profileListWorksFromTheKeyboard()
+    {
+        ModelHarness h;
+        h.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        *h.profilesFile = ProfilesFile{
+            {Profile{Profile::defaultID(), u"Default"_s}, Profile{workID, u"Work"_s}}, Profile::defaultID()};
+        AppModel& model = h.build();
+        MainWindow window(model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ProfileSelector* selector = window.toolbar()->profileSelector();
+
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(selector->list() && selector->list()->isVisible());
+        ProfileList* list = selector->list();
+        const QList<ListRowButton*> rows = list->profileRows();
+        QTRY_COMPARE(QApplication::focusWidget(), rows.at(0));
+        // Highlighted at once, not only after a Tab.
+        const auto highlighted = [](ListRowButton* row) {
+            return row->grab().toImage().pixelColor(row->width() / 2, 3) == Palette::well();
+        };
+        QVERIFY(highlighted(rows.at(0)));
+        QVERIFY(!highlighted(rows.at(1)));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rows.at(1));
+        QVERIFY(highlighted(rows.at(1)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), list->newProfileRow());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), list->newProfileRow());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), rows.at(1));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(model.activeProfile().id, workID);
         QTRY_VERIFY(!selector->list());
     }
 
