@@ -126,25 +126,31 @@ private slots:
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<bool>("saysNoMatch");
 
         const QStringList all = {u"Mail"_s, u"Safari"_s,  u"Slack"_s,   u"Terminal"_s,
                                  u"Maps"_s, u"Firefox"_s, u"Calendar"_s};
-        QTest::newRow("nothing typed") << QString() << all;
-        QTest::newRow("spaces only") << u"   "_s << all;
-        QTest::newRow("letter case ignored") << u"MA"_s << QStringList{u"Mail"_s, u"Terminal"_s, u"Maps"_s};
-        QTest::newRow("trimmed") << u" fire "_s << QStringList{u"Terminal"_s, u"Firefox"_s};
-        QTest::newRow("no match still shows the picked") << u"zzz"_s << QStringList{u"Terminal"_s};
+        QTest::newRow("nothing typed") << QString() << all << false;
+        QTest::newRow("spaces only") << u"   "_s << all << false;
+        QTest::newRow("letter case ignored")
+            << u"MA"_s << QStringList{u"Mail"_s, u"Terminal"_s, u"Maps"_s} << false;
+        QTest::newRow("trimmed") << u" fire "_s << QStringList{u"Terminal"_s, u"Firefox"_s} << false;
+        QTest::newRow("no match still shows the picked") << u"zzz"_s << QStringList{u"Terminal"_s} << true;
     }
 
     void searchKeepsWhatIsPicked()
     {
         QFETCH(QString, search);
         QFETCH(QStringList, visible);
+        QFETCH(bool, saysNoMatch);
 
         Fixture f;
         f.click(u"Terminal"_s);
         QTest::keyClicks(f.view->searchField(), search);
         QCOMPARE(f.visibleNames(), visible);
+        QCOMPARE(f.view->noMatch()->isVisibleTo(f.view.get()), saysNoMatch);
+        if (saysNoMatch)
+            QCOMPARE(f.view->noMatch()->text(), AppCopy::Common::noMatchingApps(search));
     }
 
     void finishNeedsAPickAndSkipBindsNothing()
