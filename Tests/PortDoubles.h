@@ -317,7 +317,7 @@ struct ModelHarness {
                                   std::move(remap),
                                   std::move(tap),
                                   system,
-                                  std::make_shared<KeyLabel>(),
+                                  keyLabel,
                                   {},
                                   appIcon,
                                   facts};
@@ -347,6 +347,8 @@ struct ModelHarness {
     AppIconLookup appIcon;
     // A desktop with a cloud drive that is not set up, and nothing else.
     PlatformFacts facts{{}, dir.filePath(QStringLiteral("Cloud Drive")), {}};
+    // Without a layout, as on a machine whose keyboard layout cannot be read.
+    std::shared_ptr<KeyLabel> keyLabel = std::make_shared<KeyLabel>();
     std::shared_ptr<JumpCounts> jumpCounts = std::make_shared<JumpCounts>();
     std::shared_ptr<int> jumpCountSaves = std::make_shared<int>(0);
     std::shared_ptr<std::optional<ProfilesFile>> profilesFile =

@@ -9,6 +9,7 @@
 #include "Model/HyperKeyTrigger.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -214,13 +215,26 @@ private slots:
         AppDelegate& delegate = l.launch();
         QMenuBar& bar = *delegate.mainWindow()->menuBar();
 
+        // Each title and item has its own Alt letter within its menu; the texts are read without them.
+        const auto checkMnemonics = [](const QList<QAction*>& items) {
+            QSet<QKeySequence> letters;
+            for (QAction* item : items) {
+                if (item->isSeparator())
+                    continue;
+                const QKeySequence letter = QKeySequence::mnemonic(item->text());
+                QVERIFY2(!letter.isEmpty() && !letters.contains(letter), qPrintable(item->text()));
+                letters.insert(letter);
+            }
+        };
+        checkMnemonics(bar.actions());
         QStringList lines;
         for (QAction* menu : bar.actions()) {
-            lines << menu->text();
+            lines << menu->text().remove(u'&');
+            checkMnemonics(menu->menu()->actions());
             for (QAction* item : menu->menu()->actions())
                 lines << (item->isSeparator()
                               ? u"  ---"_s
-                              : u"  %1 [%2]"_s.arg(item->text(), item->shortcut().toString()));
+                              : u"  %1 [%2]"_s.arg(item->text().remove(u'&'), item->shortcut().toString()));
         }
         const auto line = [](const char* key, const QString& shortcut) {
             return u"  %1 [%2]"_s.arg(AppCopy::text(key), shortcut);
@@ -254,6 +268,42 @@ private slots:
 
         MainMenu::install(bar, {});
         QCOMPARE(bar.actions().size(), 3); // a second installation changes nothing
+    }
+
+    // Alt+E opens Edit, whose items are enabled only while a text field has the focus.
+    void editMenuFollowsTheFocus()
+    {
+        Launcher l;
+        AppDelegate& delegate = l.launch();
+        MainWindow* window = delegate.mainWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QMenu* edit = window->menuBar()->actions().at(1)->menu();
+        const auto enabledItems = [edit] {
+            QStringList enabled;
+            for (QAction* item : edit->actions()) {
+                if (!item->isSeparator() && item->isEnabled())
+                    enabled << item->text().remove(u'&');
+            }
+            return enabled;
+        };
+
+        auto* field = window->findChild<QLineEdit*>();
+        QVERIFY(field);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(enabledItems().size(), 6);
+        field->setText(u"Firefox"_s);
+        field->selectAll();
+        edit->actions().at(3)->trigger(); // Cut
+        QVERIFY(field->text().isEmpty());
+
+        field->clearFocus();
+        QCOMPARE(enabledItems(), QStringList());
+
+        QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(edit->isVisible());
+        edit->close();
     }
 
     void aboutWindowIsMadeOnceWhileOpen()

@@ -362,7 +362,8 @@ private slots:
         const GridKey menu = model.gridKey(36);
         QCOMPARE(menu.binding->appName, u"Mail"_s);
         QCOMPARE(menu.reserved, std::nullopt);
-        QCOMPARE(menu.label, u"↩"_s);
+        // A key that types nothing visible goes by its name, whatever caption its file holds.
+        QCOMPARE(menu.label, u"Return"_s);
 
         const GridKey layout = model.gridKey(49);
         QCOMPARE(layout.reserved, std::optional(GridKey::Reserved::layout));

@@ -104,6 +104,39 @@ private slots:
         QCOMPARE(model.bindings(), before);
     }
 
+    // A tile is outlined under a drag only when it would take the drop: not a reserved key, not for text
+    // that names no key.
+    void onlyATileThatTakesTheDropIsOutlined()
+    {
+        ModelHarness h;
+        AppModel& model = h.build();
+        model.setBinding(BoundKey{keyQ, u"Q"_s}, safari);
+        KeyboardView view(model, {true, true, true});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const qsizetype reservedRow = view.rows().size() - 1;
+        QVERIFY(view.keyAt({reservedRow, 0}).reserved);
+
+        const auto dragOver = [&](KeyboardGrid::Position target, const QString& text, bool entering) {
+            const std::unique_ptr<QMimeData> data(textDrop(text));
+            const QPoint point = view.tileRect(target).center().toPoint();
+            if (entering) {
+                QDragEnterEvent enter(point, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&view, &enter);
+            } else {
+                QDragMoveEvent move(point, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&view, &move);
+            }
+            return view.dropTarget();
+        };
+        const QString fromQ = QString::number(keyQ);
+        QCOMPARE(dragOver({reservedRow, 0}, fromQ, true), std::nullopt);
+        QCOMPARE(dragOver({reservedRow, 0}, fromQ, false), std::nullopt);
+        QCOMPARE(dragOver({0, 1}, fromQ, false), std::optional(KeyboardGrid::Position{0, 1}));
+        QCOMPARE(dragOver({0, 2}, u"not a key"_s, false), std::nullopt);
+        QCOMPARE(dragOver({0, 2}, u"not a key"_s, true), std::nullopt);
+    }
+
     void arrowsMoveAndReturnEdits()
     {
         ModelHarness h;

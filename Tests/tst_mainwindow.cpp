@@ -3,6 +3,7 @@
 
 #include "AppCopy.h"
 #include "CheatSheet/ExportKeyboardImage.h"
+#include "Keyboard/KeyboardView.h"
 #include "Main/MainTabBar.h"
 #include "Main/MainToolbar.h"
 #include "Main/MainWindow.h"
@@ -12,14 +13,19 @@
 #include "Profiles/ProfileRenameDialog.h"
 #include "Profiles/ProfileSelector.h"
 #include "Settings/GeneralSettingsView.h"
+#include "Shortcuts/SetupIssueBanner.h"
+#include "Shortcuts/ShortcutsView.h"
 #include "Style/JumpletSwitch.h"
+#include "Style/Palette.h"
 #include "Style/WellButton.h"
 #include "Style/WhatsNewButton.h"
 #include "WhatsNew/WhatsNewDialog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -107,6 +113,102 @@ private slots:
             return std::min(page->windowsSection()->mapTo(page, QPoint(0, 0)).y(), bar->maximum());
         };
         QTRY_VERIFY(bar->value() > 0 && bar->value() == target());
+    }
+
+    void theShortcutsPageShowsTheWholePicture_data()
+    {
+        QTest::addColumn<bool>("numberRow");
+        QTest::addColumn<bool>("symbolRow");
+        QTest::newRow("letters") << false << false;
+        QTest::newRow("numbers") << true << false;
+        QTest::newRow("symbols") << false << true;
+        QTest::newRow("numbers and symbols") << true << true;
+    }
+
+    // At the default size, with a banner and a key outside the grid, the page scrolls; nothing of the
+    // picture is cut, and the explanation below it has the lines it needs.
+    void theShortcutsPageShowsTheWholePicture()
+    {
+        QFETCH(bool, numberRow);
+        QFETCH(bool, symbolRow);
+        ModelHarness h;
+        h.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        AppModel& model = h.build();
+        model.setTrayAvailable(false);
+        model.setBinding(BoundKey{96, u"F5"_s}, BindingFixtures::safari);
+        MainWindow window(model);
+        window.resize(1040, 780);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        model.setShowsNumberRow(numberRow);
+        model.setShowsSymbolRow(symbolRow);
+        QCoreApplication::processEvents();
+
+        ShortcutsView* page = window.shortcutsView();
+        auto* scroll = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        KeyboardView* keyboard = page->keyboard();
+        QCOMPARE(keyboard->size(), keyboard->sizeHint());
+        // The window grows to a wider picture rather than scroll sideways.
+        QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(page->width() <= scroll->viewport()->width());
+        for (SetupIssueBanner* banner : page->banners())
+            QVERIFY(banner->geometry().right() < scroll->viewport()->width());
+
+        // Scrolled to the end, the bottom row is whole; scrolled to the picture, all of it is.
+        const auto shown = [&] {
+            QCoreApplication::processEvents();
+            return QRect(keyboard->mapTo(scroll->viewport(), QPoint()), keyboard->size());
+        };
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QVERIFY(shown().bottom() <= scroll->viewport()->rect().bottom());
+        scroll->ensureWidgetVisible(keyboard, 0, 0);
+        QVERIFY(scroll->viewport()->rect().contains(shown()));
+        QLabel* explanation = page->explanation();
+        QVERIFY(explanation->geometry().top() >= keyboard->geometry().bottom());
+        QCOMPARE(explanation->height(), explanation->heightForWidth(explanation->width()));
+    }
+
+    void theToolbarKeepsItsCaptionsAndItsTabsInPlace_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("default width") << 1040;
+        QTest::newRow("as narrow as it goes") << 0;
+        QTest::newRow("wide") << 1600;
+    }
+
+    // The window is never narrower than its toolbar, whose captions stay whole; switching tabs, which hides
+    // the row switches, leaves the tab control where it is.
+    void theToolbarKeepsItsCaptionsAndItsTabsInPlace()
+    {
+        QFETCH(int, width);
+        ModelHarness h;
+        h.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        h.changelog = notes;
+        AppModel& model = h.build();
+        model.setBinding(BindingFixtures::keyS, BindingFixtures::safari);
+        MainWindow window(model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(width, 780);
+        QCoreApplication::processEvents();
+        MainToolbar* toolbar = window.toolbar();
+        QVERIFY(window.width() >= toolbar->minimumSizeHint().width());
+        for (QLabel* caption : toolbar->findChildren<QLabel*>()) {
+            if (caption->isVisible())
+                QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(caption->text()));
+        }
+        for (QAbstractButton* control : toolbar->findChildren<QAbstractButton*>()) {
+            const QRect placed(control->mapTo(toolbar, QPoint()), control->size());
+            if (control->isVisible())
+                QVERIFY2(toolbar->rect().contains(placed), qPrintable(control->text()));
+        }
+
+        auto* tabs = toolbar->findChild<MainTabBar*>();
+        const QRect onShortcuts(tabs->mapTo(&window, QPoint()), tabs->size());
+        model.setTab(MainTab::general);
+        QCoreApplication::processEvents();
+        QCOMPARE(QRect(tabs->mapTo(&window, QPoint()), tabs->size()), onShortcuts);
     }
 
     void theSwitchWorksFromKeyboardAndPointer()
@@ -223,6 +325,47 @@ private slots:
         QTest::mouseClick(selector->list()->newProfileRow(), Qt::LeftButton);
         QCOMPARE(model.profiles().size(), 3);
         QCOMPARE(selector->text(), u"Work Copy"_s);
+        QTRY_VERIFY(!selector->list());
+    }
+
+    // The list opens like a menu: on the active profile, highlighted; Up and Down move between the rows,
+    // the pencils left to Tab; Return chooses.
+    void profileListWorksFromTheKeyboard()
+    {
+        ModelHarness h;
+        h.defaults->setBoolean(u"hasCompletedOnboarding"_s, true);
+        *h.profilesFile = ProfilesFile{
+            {Profile{Profile::defaultID(), u"Default"_s}, Profile{workID, u"Work"_s}}, Profile::defaultID()};
+        AppModel& model = h.build();
+        MainWindow window(model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ProfileSelector* selector = window.toolbar()->profileSelector();
+
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(selector->list() && selector->list()->isVisible());
+        ProfileList* list = selector->list();
+        const QList<ListRowButton*> rows = list->profileRows();
+        QTRY_COMPARE(QApplication::focusWidget(), rows.at(0));
+        // Highlighted at once, not only after a Tab.
+        const auto highlighted = [](ListRowButton* row) {
+            return row->grab().toImage().pixelColor(row->width() / 2, 3) == Palette::well();
+        };
+        QVERIFY(highlighted(rows.at(0)));
+        QVERIFY(!highlighted(rows.at(1)));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rows.at(1));
+        QVERIFY(highlighted(rows.at(1)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), list->newProfileRow());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), list->newProfileRow());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), rows.at(1));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(model.activeProfile().id, workID);
         QTRY_VERIFY(!selector->list());
     }
 

@@ -6,6 +6,7 @@
 #include "Style/BeamButton.h"
 #include "Style/WellButton.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -125,25 +126,31 @@ private slots:
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<bool>("saysNoMatch");
 
         const QStringList all = {u"Mail"_s, u"Safari"_s,  u"Slack"_s,   u"Terminal"_s,
                                  u"Maps"_s, u"Firefox"_s, u"Calendar"_s};
-        QTest::newRow("nothing typed") << QString() << all;
-        QTest::newRow("spaces only") << u"   "_s << all;
-        QTest::newRow("letter case ignored") << u"MA"_s << QStringList{u"Mail"_s, u"Terminal"_s, u"Maps"_s};
-        QTest::newRow("trimmed") << u" fire "_s << QStringList{u"Terminal"_s, u"Firefox"_s};
-        QTest::newRow("no match still shows the picked") << u"zzz"_s << QStringList{u"Terminal"_s};
+        QTest::newRow("nothing typed") << QString() << all << false;
+        QTest::newRow("spaces only") << u"   "_s << all << false;
+        QTest::newRow("letter case ignored")
+            << u"MA"_s << QStringList{u"Mail"_s, u"Terminal"_s, u"Maps"_s} << false;
+        QTest::newRow("trimmed") << u" fire "_s << QStringList{u"Terminal"_s, u"Firefox"_s} << false;
+        QTest::newRow("no match still shows the picked") << u"zzz"_s << QStringList{u"Terminal"_s} << true;
     }
 
     void searchKeepsWhatIsPicked()
     {
         QFETCH(QString, search);
         QFETCH(QStringList, visible);
+        QFETCH(bool, saysNoMatch);
 
         Fixture f;
         f.click(u"Terminal"_s);
         QTest::keyClicks(f.view->searchField(), search);
         QCOMPARE(f.visibleNames(), visible);
+        QCOMPARE(f.view->noMatch()->isVisibleTo(f.view.get()), saysNoMatch);
+        if (saysNoMatch)
+            QCOMPARE(f.view->noMatch()->text(), AppCopy::Common::noMatchingApps(search));
     }
 
     void finishNeedsAPickAndSkipBindsNothing()
@@ -158,6 +165,35 @@ private slots:
         QTest::mouseClick(f.view->skipButton(), Qt::LeftButton);
         QVERIFY(f.model->hasCompletedOnboarding());
         QVERIFY(f.model->bindings().isEmpty());
+    }
+
+    // Tab walks from the search through the rows to Get Started, then Skip, with no stop that shows nothing;
+    // Shift+Tab walks back.
+    void tabGoesThroughTheRowsBeforeTheButtons()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        QVERIFY(f.view->searchField()->hasFocus());
+        QTest::keyClick(f.view.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.view->rows().first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(f.view->rows().first()->isChecked());
+
+        QList<QWidget*> expected(f.view->rows().cbegin(), f.view->rows().cend());
+        expected << f.view->finishButton() << f.view->skipButton() << f.view->searchField();
+        QList<QWidget*> visited{QApplication::focusWidget()};
+        for (qsizetype step = 1; step < expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget());
+        }
+        QCOMPARE(visited, expected);
+        for (QWidget* stop : std::as_const(visited))
+            QVERIFY(stop->isVisible());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.view->skipButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.view->finishButton());
     }
 
     void returnFinishesFromTheSearchField()

@@ -203,6 +203,28 @@ private slots:
         QCOMPARE(names(AppPickerView::filter({mail, notes, safari}, query)), found);
     }
 
+    // A search that finds nothing says so instead of showing an empty list.
+    void aPickerSearchFindingNothingSaysSo()
+    {
+        Page page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.window));
+        page.view->edit(page.model().gridKey(keyQ));
+        BindingEditorSheet* editor = page.openEditor();
+        QVERIFY(editor);
+        AppPickerView* picker = editor->picker();
+        QVERIFY(!picker->noMatch()->isVisibleTo(picker));
+
+        QTest::keyClicks(picker->searchField(), u"zzz"_s);
+        QVERIFY(picker->noMatch()->isVisibleTo(picker));
+        QCOMPARE(picker->noMatch()->text(), AppCopy::Common::noMatchingApps(u"zzz"_s));
+        QVERIFY(!picker->list()->isVisibleTo(picker));
+
+        picker->searchField()->clear();
+        QVERIFY(!picker->noMatch()->isVisibleTo(picker));
+        QVERIFY(picker->list()->isVisibleTo(picker));
+        editor->reject();
+    }
+
     void bannersFollowTheSetupIssuesWithTheirFixes()
     {
         ModelHarness harness;

@@ -75,6 +75,14 @@ QPalette themed(bool dark)
     return palette;
 }
 
+// The snapshots run at 100 %, 150 % and 200 %: a scaled run marks its pictures, as in "keyboard-light@2x".
+QString snapshotPath(const QString& name)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    const QString scale = ratio == 1 ? QString() : u"@%1x"_s.arg(ratio);
+    return QDir(snapshotFolder()).filePath(name + scale + u".png"_s);
+}
+
 void save(QWidget* widget, const QString& name)
 {
     // Polishing with the style sheet asks for another layout pass, which asks for a repaint.
@@ -82,8 +90,7 @@ void save(QWidget* widget, const QString& name)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-    const QString path = QDir(snapshotFolder()).filePath(name + u".png"_s);
-    QVERIFY2(widget->grab().save(path), qPrintable(path));
+    QVERIFY2(widget->grab().save(snapshotPath(name)), qPrintable(snapshotPath(name)));
 }
 
 // Shows a page at the given width and as tall as its content, wrapped text included.
@@ -107,6 +114,35 @@ private slots:
         AppCopy::install();
         QApplication::setStyle(u"Fusion"_s);
         QVERIFY(QDir().mkpath(snapshotFolder()));
+    }
+
+    // Each tile fills its own rectangle and none of the gaps around it, in device pixels, whatever the scale.
+    void tilesKeepTheirPlace()
+    {
+        ModelHarness h;
+        AppModel& model = h.build();
+        model.setBinding(BoundKey{13, u"W"_s}, {u"org.gnome.Nautilus"_s, u"Files"_s, {}});
+        KeyboardView view(model, {});
+        view.resize(view.sizeHint());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage image = view.grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        QCOMPARE(ratio, qApp->devicePixelRatio());
+        const auto colourAt = [&](const QPointF& point) { return image.pixel((point * ratio).toPoint()); };
+        // Right of the bottom row, which is three keys shorter than the top one.
+        const QRgb background = colourAt({KeyboardView::pitchX * 8.5, view.tileRect({2, 0}).center().y()});
+        for (const KeyboardGrid::Position position : {KeyboardGrid::Position{0, 0}, {0, 1}, {1, 3}, {2, 6}}) {
+            const QRectF tile = view.tileRect(position);
+            const QPointF centre = tile.center();
+            const QString where = u"row %1, column %2"_s.arg(position.row).arg(position.column);
+            QVERIFY2(colourAt(centre) != background, qPrintable(where));
+            QVERIFY2(colourAt({tile.right() - 2, centre.y()}) != background, qPrintable(where));
+            QVERIFY2(colourAt({centre.x(), tile.bottom() - 2}) != background, qPrintable(where));
+            QVERIFY2(colourAt({tile.right() + 4, centre.y()}) == background, qPrintable(where));
+            if (position.row + 1 < view.rows().size())
+                QVERIFY2(colourAt({centre.x(), tile.bottom() + 4}) == background, qPrintable(where));
+        }
     }
 
     void screens_data()
@@ -327,7 +363,7 @@ private slots:
         QTest::keyClicks(&panel, u"te"_s);
         save(&panel, u"cheat-sheet-search-"_s + theme);
         overlay.toggle(model);
-        const QString image = QDir(snapshotFolder()).filePath(u"keyboard-image-"_s + theme + u".png"_s);
+        const QString image = snapshotPath(u"keyboard-image-"_s + theme);
         QVERIFY(ExportKeyboardImage::render(model).save(image));
 
         // A first run with three applications picked out of a small catalogue, one found by a search.

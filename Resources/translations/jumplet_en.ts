@@ -743,6 +743,10 @@
         <source>Edit %1</source>
         <translation>Edit %1</translation>
     </message>
+    <message id="common.noMatchingApps">
+        <source>No app matches “%1”.</source>
+        <translation>No app matches “%1”.</translation>
+    </message>
     <message id="common.cancel">
         <source>Cancel</source>
         <translation>Cancel</translation>

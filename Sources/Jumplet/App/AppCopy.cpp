@@ -396,6 +396,11 @@ QString select()
     return text("common.select");
 }
 
+QString noMatchingApps(const QString& search)
+{
+    return text("common.noMatchingApps").arg(search);
+}
+
 } // namespace Common
 
 } // namespace AppCopy

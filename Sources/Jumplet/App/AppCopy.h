@@ -223,6 +223,7 @@ namespace Common {
 QString cancel();
 QString done();
 QString select();
+QString noMatchingApps(const QString& search);
 } // namespace Common
 
 namespace Sync {

@@ -70,7 +70,7 @@ AppModel::AppModel(std::unique_ptr<KeyBindingStorePort> store, KeyBindingStoreFa
     m_jumpCounts = m_jumpCountsStore->load();
     m_jumpCountsStore->setOnWritten(
         [this](bool succeeded) { noteWrite(succeeded, QDir(m_locations.local).filePath(u"jumps.json"_s)); });
-    m_bindings = applyingJumpCounts(m_jumpCounts, m_store->load());
+    m_bindings = applyingJumpCounts(m_jumpCounts, KeyLabel::recaptioned(m_store->load()));
     m_bindingConflicts = m_store->conflicts();
     loadProfilePreferences();
     rebuildLookup();
@@ -194,7 +194,7 @@ void AppModel::noteBindingsWrite(KeyBindingStorePort::Outcome outcome)
 
 void AppModel::reloadBindings()
 {
-    setBindings(applyingJumpCounts(m_jumpCounts, m_store->load()));
+    setBindings(applyingJumpCounts(m_jumpCounts, KeyLabel::recaptioned(m_store->load())));
     assign(m_bindingConflicts, m_store->conflicts(), &AppModel::bindingConflictsChanged);
 }
 
@@ -295,7 +295,7 @@ std::optional<BoundKey> AppModel::loadKey(const QString& key, const BoundKey& de
     const QJsonDocument document = QJsonDocument::fromJson(*data);
     if (!document.isObject())
         return defaultKey;
-    return BoundKey::fromJson(document.object()).value_or(defaultKey);
+    return KeyLabel::recaptioned(BoundKey::fromJson(document.object()).value_or(defaultKey));
 }
 
 void AppModel::saveKey(const std::optional<BoundKey>& key, const QString& defaultsKey)

@@ -97,7 +97,7 @@ void AppModel::importBindings(const QList<KeyBinding>& imported, bool replacingA
     if (refusesEditWhileSwitching())
         return;
     followSyncFolder();
-    commitBindings(ShortcutsFile::importBindings(m_bindings, imported, replacingAll));
+    commitBindings(ShortcutsFile::importBindings(m_bindings, KeyLabel::recaptioned(imported), replacingAll));
 }
 
 void AppModel::keepBindingVersion(PhysicalKeyCode keyCode, const QString& fileName)

@@ -32,7 +32,6 @@ QString fallback(PhysicalKeyCode keyCode)
 
 KeyLabel::KeyLabel(LayoutTranslation translation) : m_translation(std::move(translation)) {}
 
-// The layout's caption: what the key types, trimmed and upper-cased, or nothing.
 std::optional<QString> KeyLabel::typed(PhysicalKeyCode keyCode) const
 {
     if (!m_translation)
@@ -63,6 +62,21 @@ QString KeyLabel::label(PhysicalKeyCode keyCode, const QString& charactersIgnori
     if (!charactersIgnoringModifiers.isEmpty())
         return TextFolding::upperCased(charactersIgnoringModifiers);
     return fallback(keyCode);
+}
+
+BoundKey KeyLabel::recaptioned(BoundKey key)
+{
+    const auto found = special().constFind(key.keyCode);
+    if (found != special().constEnd())
+        key.label = *found;
+    return key;
+}
+
+QList<KeyBinding> KeyLabel::recaptioned(QList<KeyBinding> bindings)
+{
+    for (KeyBinding& binding : bindings)
+        binding.key = recaptioned(binding.key);
+    return bindings;
 }
 
 std::optional<PhysicalKeyCode> KeyLabel::keyCode(const QString& typing) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Model/BoundKey.h"
+#include "Model/KeyBinding.h"
 #include "Model/PhysicalKeyCode.h"
 
 #include <QString>
@@ -23,11 +25,17 @@ public:
     // The caption of a key the user has just pressed, from its code and its characters ignoring modifiers.
     static QString label(PhysicalKeyCode keyCode, const QString& charactersIgnoringModifiers);
 
+    // A key that types nothing visible (Space, Tab, F5, the arrows) with its name, whatever caption it was
+    // stored with: earlier versions saved such keys as "Key <code>".
+    static BoundKey recaptioned(BoundKey key);
+    static QList<KeyBinding> recaptioned(QList<KeyBinding> bindings);
+
+    // What the key types in the current layout with no modifier held, trimmed and upper-cased, or nothing.
+    std::optional<QString> typed(PhysicalKeyCode keyCode) const;
+
     // The key code (0 to 127) that types this character in the current layout.
     std::optional<PhysicalKeyCode> keyCode(const QString& typing) const;
 
 private:
-    std::optional<QString> typed(PhysicalKeyCode keyCode) const;
-
     LayoutTranslation m_translation;
 };

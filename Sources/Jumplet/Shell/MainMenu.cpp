@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace MainMenu {
@@ -22,16 +24,52 @@ void addItem(QMenu& menu, const QString& text, const QKeySequence& key, const st
     QObject::connect(item, &QAction::triggered, &menu, [action] { action(); });
 }
 
-// Edit commands go to the focused text field, as the first responder gets them on macOS; a widget without the
-// slot ignores them.
+bool focusedWidgetHas(const char* slot)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    const QByteArray signature = QByteArray(slot) + "()";
+    return focused != nullptr && focused->metaObject()->indexOfSlot(signature.constData()) >= 0;
+}
+
+// Edit commands go to the focused text field, as the first responder gets them on macOS. An item is enabled
+// only while the focused widget takes its command, as Linux menus do.
 void addEditItem(QMenu& menu, const QString& text, QKeySequence::StandardKey key, const char* slot)
 {
     addItem(menu, text, QKeySequence(key), [slot] {
-        QWidget* focused = QApplication::focusWidget();
-        const QByteArray signature = QByteArray(slot) + "()";
-        if (focused != nullptr && focused->metaObject()->indexOfSlot(signature.constData()) >= 0)
-            QMetaObject::invokeMethod(focused, slot);
+        if (focusedWidgetHas(slot))
+            QMetaObject::invokeMethod(QApplication::focusWidget(), slot);
     });
+    QAction* item = menu.actions().constLast();
+    const auto follow = [item, slot] { item->setEnabled(focusedWidgetHas(slot)); };
+    QObject::connect(qApp, &QApplication::focusChanged, item, follow);
+    follow();
+}
+
+// Linux menus are reached with Alt and a letter: each title and item gets one, the first letter of a word
+// not yet taken in its menu, else any letter not taken, whatever the language of the texts.
+void addMnemonics(const QList<QAction*>& items)
+{
+    QString taken;
+    const auto mark = [&taken](const QString& text, bool wordStartsOnly) -> std::optional<QString> {
+        for (qsizetype index = 0; index < text.size(); ++index) {
+            const QChar letter = text[index].toLower();
+            const bool startsWord = index == 0 || !text[index - 1].isLetterOrNumber();
+            if (letter.isLetterOrNumber() && !taken.contains(letter) && (startsWord || !wordStartsOnly)) {
+                taken += letter;
+                return text.left(index) + u'&' + text.mid(index);
+            }
+        }
+        return std::nullopt;
+    };
+    for (QAction* item : items) {
+        if (item->isSeparator())
+            continue;
+        const QString text = item->text().replace(u'&', u"&&"_s);
+        std::optional<QString> marked = mark(text, true);
+        if (!marked)
+            marked = mark(text, false);
+        item->setText(marked.value_or(text));
+    }
 }
 
 } // namespace
@@ -88,6 +126,10 @@ void install(QMenuBar& bar, const Actions& actions)
         if (QWidget* active = QApplication::activeWindow())
             active->close();
     });
+
+    addMnemonics(bar.actions());
+    for (QMenu* menu : {application, edit, window})
+        addMnemonics(menu->actions());
 }
 
 } // namespace MainMenu

@@ -6,12 +6,13 @@
 #include "AppRowDelegate.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QVBoxLayout>
 
 AppPickerView::AppPickerView(AppModel& model, QWidget* parent)
-    : QWidget(parent), m_search(new QLineEdit), m_list(new QListView),
+    : QWidget(parent), m_search(new QLineEdit), m_list(new QListView), m_noMatch(new QLabel),
       m_listModel(new AppListModel(
           [&model](const QString& bundleIdentifier) { return model.appIcon(bundleIdentifier); }, this))
 {
@@ -32,11 +33,19 @@ AppPickerView::AppPickerView(AppModel& model, QWidget* parent)
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->installEventFilter(this);
 
+    // As tall as the list, so the sheet keeps its size.
+    m_noMatch->setFixedHeight(m_list->height());
+    m_noMatch->setAlignment(Qt::AlignCenter);
+    m_noMatch->setWordWrap(true);
+    m_noMatch->setProperty("tone", QStringLiteral("mute"));
+    m_noMatch->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(m_search);
     layout->addWidget(m_list);
+    layout->addWidget(m_noMatch);
 
     connect(m_search, &QLineEdit::textChanged, this, &AppPickerView::refilter);
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
@@ -112,7 +121,12 @@ bool AppPickerView::eventFilter(QObject* watched, QEvent* event)
 
 void AppPickerView::refilter()
 {
-    m_listModel->setApps(filter(m_apps, m_search->text()), m_search->text());
+    const QList<AppInfo> found = filter(m_apps, m_search->text());
+    m_listModel->setApps(found, m_search->text());
+    const bool findsNothing = found.isEmpty() && !m_apps.isEmpty();
+    m_noMatch->setText(AppCopy::Common::noMatchingApps(m_search->text().trimmed()));
+    m_noMatch->setVisible(findsNothing);
+    m_list->setVisible(!findsNothing);
 }
 
 void AppPickerView::select(const AppInfo& app)

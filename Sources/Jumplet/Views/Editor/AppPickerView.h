@@ -9,6 +9,7 @@
 class AppListModel;
 class AppModel;
 class QLineEdit;
+class QLabel;
 class QListView;
 
 // A searchable list of applications. Return in the search field takes the first application the search
@@ -28,6 +29,8 @@ public:
     QListView* list() const { return m_list; }
     // The applications listed now, after the search.
     QList<AppInfo> shownApps() const;
+    // Says that the search finds nothing, in place of an empty list.
+    QLabel* noMatch() const { return m_noMatch; }
 
 signals:
     void selectionChanged(const AppInfo& app);
@@ -45,5 +48,6 @@ private:
     std::optional<AppInfo> m_selection;
     QLineEdit* m_search;
     QListView* m_list;
+    QLabel* m_noMatch;
     AppListModel* m_listModel;
 };

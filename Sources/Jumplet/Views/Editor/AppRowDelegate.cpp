@@ -61,14 +61,17 @@ void AppRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QString shown = QFontMetricsF(plain).elidedText(name, Qt::ElideRight, text.width());
     const QVariant range = index.data(AppListModel::foundRangeRole);
     painter->setPen(Palette::ink());
-    if (range.isNull() || shown != name) {
+    if (range.isNull()) {
         painter->setFont(plain);
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
     } else {
+        // A cut name keeps the highlight of what it still shows, then its ellipsis.
+        const bool isCut = shown != name;
+        const QString kept = !isCut ? name : shown.isEmpty() ? QString() : shown.chopped(1);
         const QPoint startAndLength = range.toPoint();
-        const QString pieces[] = {name.left(startAndLength.x()),
-                                  name.mid(startAndLength.x(), startAndLength.y()),
-                                  name.mid(startAndLength.x() + startAndLength.y())};
+        const QString pieces[] = {
+            kept.left(startAndLength.x()), kept.mid(startAndLength.x(), startAndLength.y()),
+            kept.mid(startAndLength.x() + startAndLength.y()) + (isCut ? shown.right(1) : QString())};
         for (int piece = 0; piece < 3; ++piece) {
             const QFont& font = piece == 1 ? found : plain;
             painter->setFont(font);

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 constexpr PhysicalKeyCode escapeKeyCode = 53;
@@ -36,6 +38,17 @@ bool isModifier(int qtKey)
     default:
         return false;
     }
+}
+
+// Qt gives only what a key typed with the modifiers held, which with Ctrl down is a control character. The
+// layout says what the key types alone; the event's own text stands in where the layout cannot say.
+QString charactersIgnoringModifiers(const QKeyEvent& event, PhysicalKeyCode keyCode, const KeyLabel& keyLabel)
+{
+    if (std::optional<QString> typed = keyLabel.typed(keyCode))
+        return *typed;
+    const QString text = event.text();
+    const bool isVisible = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+    return isVisible ? text.trimmed() : QString();
 }
 
 } // namespace
@@ -86,6 +99,13 @@ void KeyRecorderView::setRecordedKey(const std::optional<BoundKey>& key)
 
 void KeyRecorderView::start()
 {
+    // One recorder at a time: a forgotten one would take the next key pressed for another purpose.
+    for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+        for (KeyRecorderView* other : topLevel->findChildren<KeyRecorderView*>()) {
+            if (other != this)
+                other->stop();
+        }
+    }
     m_rejectionMessage.clear();
     if (!m_isRecording) {
         m_isRecording = true;
@@ -108,6 +128,8 @@ void KeyRecorderView::stop()
     if (!m_isRecording)
         return;
     m_isRecording = false;
+    // A refusal answers the key pressed while recording; it means nothing once recording has stopped.
+    m_rejectionMessage.clear();
     qApp->removeEventFilter(this);
     emit recordingChanged(false);
     refresh();
@@ -153,7 +175,8 @@ void KeyRecorderView::handleKeyPress(const QKeyEvent& event)
         refresh();
         return;
     }
-    const BoundKey key{*keyCode, m_model.keyLabel().label(*keyCode)};
+    const BoundKey key{*keyCode, KeyLabel::label(*keyCode, charactersIgnoringModifiers(event, *keyCode,
+                                                                                       m_model.keyLabel()))};
     if (const std::optional<QString> rejection = m_rejection ? m_rejection(key) : std::nullopt) {
         m_rejectionMessage = *rejection;
         refresh();

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStaticText>
@@ -81,21 +82,28 @@ void paintName(QPainter& painter, const QRectF& area, const QString& name, const
     const LaidOutText& line = laidOut(name, plain, area.width(), false);
     const std::optional<QList<qsizetype>> offsets =
         query.isEmpty() ? std::nullopt : NameMatch::offsets(query, name);
-    if (!offsets || line.text.text() != name) {
+    if (!offsets) {
         painter.setPen(Palette::ink());
         drawLaidOut(painter, line, area, Qt::AlignHCenter);
         return;
     }
-    // Character by character (graphemes), so each found one can be styled on its own.
+    // Character by character (graphemes), so each found one can be styled on its own; a cut name keeps the
+    // highlights of the characters it still shows.
+    const QString shown = line.text.text();
+    const bool isCut = shown != name;
+    const qsizetype kept = isCut ? shown.size() - 1 : name.size();
     QList<std::pair<QString, bool>> pieces;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
     qsizetype start = 0;
     qsizetype index = 0;
-    for (qsizetype end = graphemes.toNextBoundary(); end != -1; end = graphemes.toNextBoundary()) {
+    for (qsizetype end = graphemes.toNextBoundary(); end != -1 && end <= kept;
+         end = graphemes.toNextBoundary()) {
         pieces.append({name.mid(start, end - start), offsets->contains(index)});
         start = end;
         ++index;
     }
+    if (isCut)
+        pieces.append({shown.right(1), false});
     qreal width = 0;
     for (const auto& [text, isFound] : std::as_const(pieces))
         width += QFontMetricsF(isFound ? found : plain).horizontalAdvance(text);
@@ -136,9 +144,10 @@ void paintReserved(QPainter& painter, const QRectF& rect, GridKey::Reserved role
     painter.setPen(Palette::mute());
     const QString text =
         role == GridKey::Reserved::menu ? AppCopy::General::menuKey() : AppCopy::General::layoutKey();
-    const QRectF area(rect.left() + 4, rect.top() + 56, rect.width() - 8, 16);
-    drawLaidOut(painter, laidOut(text, Fonts::system(10, QFont::DemiBold), area.width(), true), area,
-                Qt::AlignHCenter);
+    // On two lines where one is too narrow: shrunk to fit one line, "Cheat sheet key" was unreadable.
+    painter.setFont(Fonts::system(10, QFont::DemiBold));
+    painter.drawText(QRectF(rect.left() + 4, rect.top() + 54, rect.width() - 8, rect.height() - 56),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 // What the background of a tile depends on.
@@ -167,9 +176,9 @@ const QImage& face(const Face& kind, const QSizeF& size, qreal devicePixelRatio)
         return *cached;
 
     QImage image((size * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.scale(devicePixelRatio, devicePixelRatio);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect(QPointF(0, 0), size);
     QPainterPath shape;
@@ -208,9 +217,10 @@ void KeyTilePainter::paint(QPainter& painter, const QRectF& rect, const GridKey&
     if (!state.query.isEmpty() && !isFound)
         painter.setOpacity(0.25);
 
-    // Copied in device pixels, so the copy is a plain blit rather than a scaled drawing.
-    const qreal scale = painter.device()->devicePixelRatioF();
-    const QPoint at = painter.transform().map(rect.topLeft()).toPoint();
+    // At the density of what is painted on (an exported image's, not the widget's screen), and placed on a
+    // whole device pixel, so the copy is a plain blit rather than a resampled drawing.
+    const qreal scale = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+    const QPointF at = QPointF((painter.transform().map(rect.topLeft()) * scale).toPoint()) / scale;
     painter.save();
     painter.resetTransform();
     painter.drawImage(at, face(Face{key.binding.has_value(), !key.binding && state.isHovered,

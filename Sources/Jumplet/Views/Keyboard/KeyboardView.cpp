@@ -373,26 +373,32 @@ bool KeyboardView::acceptsDrop(const QDropEvent* event, std::optional<KeyboardGr
 
 void KeyboardView::dragEnterEvent(QDragEnterEvent* event)
 {
-    std::optional<KeyboardGrid::Position> target;
-    if (event->mimeData()->hasText()) {
-        acceptsDrop(event, target);
+    // Entered with any text, so that moving on to a tile that takes it is heard.
+    if (event->mimeData()->hasText())
         event->acceptProposedAction();
-    }
-    m_dropTarget = target;
-    update();
+    outlineDropTarget(event);
 }
 
 void KeyboardView::dragMoveEvent(QDragMoveEvent* event)
 {
-    std::optional<KeyboardGrid::Position> target;
-    if (acceptsDrop(event, target))
+    if (outlineDropTarget(event))
         event->acceptProposedAction();
     else
         event->ignore();
+}
+
+// Only a tile that would take the drop is outlined.
+bool KeyboardView::outlineDropTarget(const QDropEvent* event)
+{
+    std::optional<KeyboardGrid::Position> target;
+    const bool accepts = acceptsDrop(event, target);
+    if (!accepts)
+        target.reset();
     if (target != m_dropTarget) {
-        m_dropTarget = acceptsDrop(event, target) ? target : std::nullopt;
+        m_dropTarget = target;
         update();
     }
+    return accepts;
 }
 
 void KeyboardView::dragLeaveEvent(QDragLeaveEvent* event)

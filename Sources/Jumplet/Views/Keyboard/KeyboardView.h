@@ -35,6 +35,8 @@ public:
     QString query() const { return m_query; }
     void setQuery(const QString& query);
     std::optional<KeyboardGrid::Position> selection() const;
+    // The tile a drag over the picture outlines: the one a drop would land on.
+    std::optional<KeyboardGrid::Position> dropTarget() const { return m_dropTarget; }
     void setSelection(std::optional<KeyboardGrid::Position> selection);
     const QList<KeyboardGrid::Row>& rows() const { return m_rows; }
     // Where a tile lies in the widget, for hit tests and tests.
@@ -82,6 +84,7 @@ private:
     void reload();
     std::optional<KeyboardGrid::Position> tileAt(const QPointF& point) const;
     bool acceptsDrop(const QDropEvent* event, std::optional<KeyboardGrid::Position>& target) const;
+    bool outlineDropTarget(const QDropEvent* event);
     void startFlash();
     void announceSelection();
     QString toolTip(const GridKey& key) const;

@@ -67,6 +67,11 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent)
     switches->addWidget(
         titledSwitch(AppCopy::Shortcuts::symbolRow(), AppCopy::Shortcuts::symbolRowHelp(), m_symbolRow));
 
+    // Hidden on the General tab but still taking their room, so that switching tabs moves nothing.
+    QSizePolicy keepsItsRoom = m_rowSwitches->sizePolicy();
+    keepsItsRoom.setRetainSizeWhenHidden(true);
+    m_rowSwitches->setSizePolicy(keepsItsRoom);
+
     auto* trailing = new QHBoxLayout(m_trailing);
     trailing->setContentsMargins(0, 0, 0, 0);
     trailing->setSpacing(14);

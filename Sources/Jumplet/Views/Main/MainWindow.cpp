@@ -29,8 +29,8 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent)
       m_onboarding(new OnboardingView(model)), m_tabs(new QWidget), m_toolbar(new MainToolbar(model)),
       m_pages(new QStackedWidget), m_general(new QScrollArea)
 {
+    // No fixed minimum size: the window is never smaller than what its toolbar and pages need.
     setWindowTitle(u"Jumplet"_s);
-    setMinimumSize(720, 560);
     resize(1040, 780);
     StyleSheet::follow(this);
 
@@ -86,6 +86,9 @@ QWidget* MainWindow::makeShortcutsTab()
     scroll->setWidget(m_shortcuts);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
+    m_shortcutsScroll = scroll;
+    m_shortcuts->installEventFilter(this);
+    fitShortcutsPage();
 
     auto* divider = new QFrame;
     divider->setObjectName(u"divider"_s);
@@ -104,6 +107,21 @@ QWidget* MainWindow::makeShortcutsTab()
     layout->addWidget(divider);
     layout->addWidget(bar);
     return tab;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_shortcuts && event->type() == QEvent::LayoutRequest)
+        fitShortcutsPage();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The page is never narrower than its keyboard picture, which rows and keys outside the grid widen: the
+// window grows to it rather than scroll sideways, with room kept for the vertical scroll bar.
+void MainWindow::fitShortcutsPage()
+{
+    m_shortcutsScroll->setMinimumWidth(m_shortcuts->minimumSizeHint().width() +
+                                       m_shortcutsScroll->verticalScrollBar()->sizeHint().width());
 }
 
 QWidget* MainWindow::currentPage() const

@@ -34,9 +34,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeShortcutsTab();
+    void fitShortcutsPage();
     void showOnboardingOrTabs();
     void showTab();
     void selectTab(int number);
@@ -50,6 +52,7 @@ private:
     QStackedWidget* m_pages;
     QScrollArea* m_general;
     ShortcutsView* m_shortcuts = nullptr;
+    QScrollArea* m_shortcutsScroll = nullptr;
     ShortcutsFooter* m_footer = nullptr;
     QPointer<WhatsNewDialog> m_whatsNewDialog;
 };

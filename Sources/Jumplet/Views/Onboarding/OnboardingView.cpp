@@ -20,8 +20,8 @@
 using namespace Qt::StringLiterals;
 
 OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_search(new QLineEdit), m_list(new QVBoxLayout), m_count(new QLabel),
-      m_skip(new WellButton(AppCopy::Onboarding::skip())),
+    : QWidget(parent), m_model(model), m_search(new QLineEdit), m_list(new QVBoxLayout),
+      m_noMatch(new QLabel), m_count(new QLabel), m_skip(new WellButton(AppCopy::Onboarding::skip())),
       m_finish(new BeamButton(AppCopy::Onboarding::finish()))
 {
     setObjectName(u"page"_s);
@@ -39,12 +39,21 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent)
     auto* listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(2);
+    m_noMatch->setProperty("tone", u"mute"_s);
+    m_noMatch->setFont(Fonts::system(13));
+    m_noMatch->setAlignment(Qt::AlignCenter);
+    m_noMatch->setWordWrap(true);
+    m_noMatch->setContentsMargins(0, 16, 0, 16);
+    m_noMatch->hide();
     listLayout->addLayout(m_list);
+    listLayout->addWidget(m_noMatch);
     listLayout->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows take the focus, not the area around them, which shows none.
+    scroll->setFocusPolicy(Qt::NoFocus);
 
     m_count->setProperty("tone", u"mute"_s);
     m_count->setFont(Fonts::system(13));
@@ -96,6 +105,15 @@ void OnboardingView::makeRows()
         m_list->addWidget(row);
         m_rows.append(row);
     }
+    // From the search through the rows to Get Started, then Skip: the rows, made after the buttons, would
+    // otherwise come last, and Skip first.
+    QWidget* previous = m_search;
+    for (AppRow* row : std::as_const(m_rows)) {
+        setTabOrder(previous, row);
+        previous = row;
+    }
+    setTabOrder(previous, m_finish);
+    setTabOrder(m_finish, m_skip);
     refresh();
 }
 
@@ -128,6 +146,7 @@ void OnboardingView::refresh()
     const QString search = m_search->text().trimmed();
     const QList<SuggestedBinding> suggested = suggestions();
     const bool isFull = m_selected.size() >= limit;
+    bool findsAny = search.isEmpty();
     for (AppRow* row : std::as_const(m_rows)) {
         const AppInfo& app = row->app();
         const bool isSelected = m_selected.contains(app.bundleIdentifier);
@@ -141,8 +160,12 @@ void OnboardingView::refresh()
         row->setChecked(isSelected);
         row->setEnabled(isSelected || !isFull);
         row->setLetter(letter);
-        row->setVisible(search.isEmpty() || isSelected || app.name.contains(search, Qt::CaseInsensitive));
+        const bool isFound = app.name.contains(search, Qt::CaseInsensitive);
+        findsAny = findsAny || isFound;
+        row->setVisible(search.isEmpty() || isSelected || isFound);
     }
+    m_noMatch->setText(AppCopy::Common::noMatchingApps(search));
+    m_noMatch->setVisible(!findsAny && !m_rows.isEmpty());
     m_count->setText(AppCopy::Onboarding::selectedCount(int(m_selected.size()), limit));
     m_finish->setEnabled(!m_selected.isEmpty());
 }

@@ -28,6 +28,8 @@ public:
     WellButton* skipButton() const { return m_skip; }
     BeamButton* finishButton() const { return m_finish; }
     QLabel* selectedCount() const { return m_count; }
+    // Says that the search finds no application; those picked stay listed above it.
+    QLabel* noMatch() const { return m_noMatch; }
     // Every application's row, in the catalogue's order; those the search leaves out are hidden.
     const QList<AppRow*>& rows() const { return m_rows; }
     // What finishing binds now: the picked applications with their letters.
@@ -47,6 +49,7 @@ private:
     QLineEdit* m_search;
     QVBoxLayout* m_list;
     QList<AppRow*> m_rows;
+    QLabel* m_noMatch;
     QLabel* m_count;
     WellButton* m_skip;
     BeamButton* m_finish;

@@ -28,16 +28,8 @@ QSize ListRowButton::sizeHint() const
 
 void ListRowButton::enterEvent(QEnterEvent* event)
 {
-    m_isHovered = true;
-    update();
+    setFocus(Qt::MouseFocusReason);
     QAbstractButton::enterEvent(event);
-}
-
-void ListRowButton::leaveEvent(QEvent* event)
-{
-    m_isHovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 void ListRowButton::paintEvent(QPaintEvent*)
@@ -45,7 +37,7 @@ void ListRowButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (m_isHovered || Surface::showsFocusRing(this) || isDown()) {
+    if (hasFocus() || isDown()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::well());
         painter.drawRoundedRect(face, Surface::rowRadius, Surface::rowRadius);

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 
 // A full-width row of a popup list: an optional plus sign, the text, and a check mark for the chosen row.
-// Highlighted under the pointer and with keyboard focus.
+// The row with the focus is highlighted, as a menu's current item is; the pointer moves the focus.
 class ListRowButton : public QAbstractButton {
     Q_OBJECT
 
@@ -19,10 +19,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     Lead m_lead;
     bool m_isMarked = false;
-    bool m_isHovered = false;
 };

@@ -9,6 +9,7 @@
 #include "Style/StyleSheet.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -37,6 +38,8 @@ ProfileList::ProfileList(AppModel& model, QWidget* parent)
             close();
             emit editRequested(id);
         });
+        row->installEventFilter(this);
+        pencil->installEventFilter(this);
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
         line->addWidget(row, 1);
@@ -49,6 +52,7 @@ ProfileList::ProfileList(AppModel& model, QWidget* parent)
         close();
         model.createProfile();
     });
+    m_newProfileRow->installEventFilter(this);
     layout->addSpacing(4);
     layout->addWidget(m_newProfileRow);
     setMinimumWidth(240);
@@ -64,8 +68,44 @@ void ProfileList::popUpBelow(QWidget* anchor)
     }
     move(position);
     show();
-    if (!m_rows.isEmpty())
-        m_rows.first()->setFocus();
+    for (ListRowButton* row : std::as_const(m_rows)) {
+        if (row->isMarked())
+            row->setFocus(Qt::PopupFocusReason);
+    }
+}
+
+// Buttons move the focus with the arrow keys as Tab does, and take Return for nothing: the list's rows and
+// pencils leave those keys to the list.
+bool ProfileList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QFrame::eventFilter(watched, event);
+    auto* focused = qobject_cast<QAbstractButton*>(watched);
+    QList<QAbstractButton*> rows(m_rows.cbegin(), m_rows.cend());
+    rows.append(m_newProfileRow);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // From a pencil, as from the row it sits on.
+        qsizetype index = rows.indexOf(focused);
+        for (qsizetype row = 0; index < 0 && focused != nullptr && row < rows.size(); ++row) {
+            const QRect line = rows[row]->geometry();
+            const int middle = focused->geometry().center().y();
+            if (middle >= line.top() && middle <= line.bottom())
+                index = row;
+        }
+        const qsizetype step = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up ? -1 : 1;
+        rows[qBound(qsizetype(0), index + step, rows.size() - 1)]->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focused != nullptr)
+            focused->click();
+        return true;
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
 }
 
 void ProfileList::paintEvent(QPaintEvent*)

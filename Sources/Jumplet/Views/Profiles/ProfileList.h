@@ -7,7 +7,8 @@ class AppModel;
 class ListRowButton;
 
 // The popup list of profiles: a row per profile (the active one checked) with a pencil to edit it, then a
-// row that creates a new profile from the active one. Choosing anything closes it.
+// row that creates a new profile from the active one. Choosing anything closes it. Used as a menu: it opens
+// on the active profile, Up and Down move between the rows, Return chooses, Tab also reaches the pencils.
 class ProfileList : public QFrame {
     Q_OBJECT
 
@@ -23,6 +24,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QList<ListRowButton*> m_rows;

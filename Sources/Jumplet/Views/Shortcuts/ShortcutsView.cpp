@@ -66,7 +66,12 @@ ShortcutsView::ShortcutsView(AppModel& model, QWidget* parent)
     layout->addWidget(new PageHeader(AppCopy::Shortcuts::title(), m_detail));
     layout->addLayout(m_bannerLayout);
     layout->addWidget(m_keyboard, 0, Qt::AlignLeft);
-    layout->addWidget(m_explanation);
+    // Beside a stretch, so the page measures the explanation's height at the width it is shown at, not
+    // the page's: measured wider it gets fewer lines than it needs and squeezes the picture above it.
+    auto* explanationRow = new QHBoxLayout;
+    explanationRow->addWidget(m_explanation, 1);
+    explanationRow->addStretch(0);
+    layout->addLayout(explanationRow);
     layout->addStretch(1);
 
     connect(m_keyboard, &KeyboardView::editRequested, this,

@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Palette.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextBoundaryFinder>
@@ -10,8 +11,9 @@
 void AppIconPainter::paint(QPainter& painter, const QRectF& rect, const QIcon& icon, const QString& appName)
 {
     if (!icon.isNull()) {
-        // Taken at the screen's density and copied in device pixels: a plain blit, no scaling per frame.
-        const qreal scale = painter.device()->devicePixelRatioF();
+        // Taken at the density of what is painted on and copied in device pixels: a plain blit, no scaling
+        // per frame.
+        const qreal scale = painter.paintEngine()->paintDevice()->devicePixelRatioF();
         const QPixmap pixmap = icon.pixmap(rect.size().toSize(), scale);
         const QRectF target = painter.transform().mapRect(rect);
         const QSizeF size = QSizeF(pixmap.size()).scaled(target.size(), Qt::KeepAspectRatio);

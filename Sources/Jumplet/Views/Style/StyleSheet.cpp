@@ -57,6 +57,11 @@ QScrollBar::handle:vertical { background: %5; border-radius: 3px; min-height: 32
 QScrollBar::handle:vertical:hover { background: %4; }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
+QScrollBar::handle:horizontal { background: %5; border-radius: 3px; min-width: 32px; }
+QScrollBar::handle:horizontal:hover { background: %4; }
+QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }
+QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }
 )"_s.arg(window, well, ink, mute, edge, hot, warning);
 }
 
