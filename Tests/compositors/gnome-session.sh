@@ -262,7 +262,7 @@ expect "the top bar shows Jumplet's item" "true" shell_eval "String(!!$item && $
 shell_eval "$item.menu.open(); 'opened'" >/dev/null
 labels="$item.menu._getMenuItems().filter(i => i.label && i.label.text).map(i => i.label.text).join('|')"
 expect "its menu: the profile, then Jumplet's commands" \
-    "Default|Open Jumplet|Show Cheat Sheet|Settings…|About Jumplet|Check for Updates…|Quit Jumplet" shell_eval "$labels"
+    "Default|Open Jumplet|Show Cheat Sheet|Settings…|About Jumplet|Quit Jumplet" shell_eval "$labels"
 shell_eval "$item.menu._getMenuItems().find(i => i.label && i.label.text === 'Quit Jumplet').activate(null); 'chosen'" >/dev/null
 for _ in $(seq 50); do kill -0 "$jumplet_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$jumplet_pid" 2>/dev/null && fail "choosing Quit in the top bar did not end Jumplet"
