@@ -81,7 +81,7 @@ struct TrayFixture {
                 MenuBarController::Actions{
                     [this] { calls << u"main window"_s; }, [this] { calls << u"cheat sheet"_s; },
                     [this] { calls << u"settings"_s; }, [this] { calls << u"about"_s; },
-                    [this] { calls << u"updates"_s; }},
+                    offersUpdates ? std::function<void()>([this] { calls << u"updates"_s; }) : nullptr},
                 [this] { return trayAvailable; });
         }
         return *made;
@@ -91,6 +91,7 @@ struct TrayFixture {
     AppModel& model;
     QStringList calls;
     bool trayAvailable = false;
+    bool offersUpdates = true;
     std::unique_ptr<MenuBarController> made;
 };
 
@@ -323,6 +324,7 @@ private slots:
         const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
 
         TrayFixture f;
+        f.offersUpdates = false; // as on Linux, where no updater serves the build
         f.model.createProfile();
         f.model.renameProfile(f.model.activeProfile().id, u"Work"_s);
         QMenu& menu = *f.controller().menu();
