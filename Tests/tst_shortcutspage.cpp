@@ -184,6 +184,30 @@ private slots:
         QCOMPARE(KeyBindingList::binding(page.model().bindings(), 3)->appName, u"Safari"_s);
     }
 
+    // Every free letter of a long name is offered, on as many lines as it takes, within the editor's width.
+    void suggestionsOfALongNameWrap()
+    {
+        Page page;
+        const AppInfo longName{u"org.example.suite"_s, u"Quickly Browse Journals Of Zany Vexed Wombats"_s,
+                               u"/usr/share/applications/suite.desktop"_s};
+        page.harness.installedApps->apps.append(longName);
+        BindingEditorSheet editor(page.model(), std::nullopt, &page.window);
+        editor.show();
+        const int width = editor.width();
+        QTest::keyClicks(editor.picker()->searchField(), u"wombats"_s);
+        QTest::keyClick(editor.picker()->searchField(), Qt::Key_Return);
+        QVERIFY(editor.suggestions().size() > 12);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(editor.width(), width);
+        for (QPushButton* button : editor.findChildren<QPushButton*>()) {
+            if (!button->isVisible())
+                continue;
+            const QRect inEditor(button->mapTo(&editor, QPoint(0, 0)), button->size());
+            QVERIFY2(editor.rect().contains(inEditor), qPrintable(button->text()));
+        }
+    }
+
     void pickerFilter_data()
     {
         QTest::addColumn<QString>("query");

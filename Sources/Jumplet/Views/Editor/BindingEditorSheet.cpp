@@ -10,6 +10,7 @@
 #include "Style/StyleSheet.h"
 #include "Style/WellButton.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,8 +69,8 @@ BindingEditorSheet::BindingEditorSheet(AppModel& model, std::optional<BoundKey> 
         auto* caption = new QLabel(AppCopy::BindingEditor::suggested());
         caption->setProperty("tone", u"mute"_s);
         caption->setFont(Fonts::system(12));
-        suggestionLayout->addWidget(caption);
-        m_suggestionButtons = new QHBoxLayout;
+        suggestionLayout->addWidget(caption, 0, Qt::AlignTop);
+        m_suggestionButtons = new QGridLayout;
         m_suggestionButtons->setSpacing(6);
         suggestionLayout->addLayout(m_suggestionButtons);
         suggestionLayout->addStretch();
@@ -187,12 +188,15 @@ void BindingEditorSheet::showSuggestions(const AppInfo& app)
         delete item->widget();
         delete item;
     }
-    for (const BoundKey& key : std::as_const(m_suggestions)) {
+    // A long name has many free letters: they wrap onto further lines rather than widen the editor.
+    constexpr int lettersPerLine = 8;
+    for (qsizetype index = 0; index < m_suggestions.size(); ++index) {
+        const BoundKey key = m_suggestions.at(index);
         auto* button = new WellButton(key.label);
         button->setAutoDefault(false);
         button->setMinimumWidth(36);
         connect(button, &QPushButton::clicked, this, [this, key] { keyChosen(key); });
-        m_suggestionButtons->addWidget(button);
+        m_suggestionButtons->addWidget(button, int(index / lettersPerLine), int(index % lettersPerLine));
     }
     m_suggestionRow->setVisible(!m_suggestions.isEmpty());
 }

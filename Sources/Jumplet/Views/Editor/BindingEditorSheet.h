@@ -10,7 +10,7 @@
 class AppModel;
 class AppPickerView;
 class KeyRecorderView;
-class QHBoxLayout;
+class QGridLayout;
 class QLabel;
 class QWidget;
 
@@ -51,5 +51,5 @@ private:
     AppPickerView* m_picker;
     KeyRecorderView* m_recorder = nullptr;
     QWidget* m_suggestionRow = nullptr;
-    QHBoxLayout* m_suggestionButtons = nullptr;
+    QGridLayout* m_suggestionButtons = nullptr;
 };
