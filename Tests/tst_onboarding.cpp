@@ -6,6 +6,7 @@
 #include "Style/BeamButton.h"
 #include "Style/WellButton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,15 @@ private slots:
         QCOMPARE(f.row(u"Maps"_s)->letter(), std::nullopt);
         QVERIFY(f.row(u"Safari"_s)->isChecked());
         QCOMPARE(f.view->selectedCount()->text(), AppCopy::Onboarding::selectedCount(3, 5));
+        // Screen readers hear a picked row as checked, and its letter.
+        for (const auto& [name, picked] : {std::pair(u"Safari"_s, true), std::pair(u"Maps"_s, false)}) {
+            QAccessibleInterface* row = QAccessible::queryAccessibleInterface(f.row(name));
+            QVERIFY(row && row->state().checkable);
+            QCOMPARE(bool(row->state().checked), picked);
+            QCOMPARE(row->text(QAccessible::Name), name);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.row(u"Safari"_s))->text(QAccessible::Description),
+                 u"S"_s);
 
         // Taking a pick back takes its letter away.
         f.click(u"Mail"_s);

@@ -13,6 +13,7 @@
 #include "Storage/JSONFile.h"
 #include "Style/BeamButton.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +183,28 @@ private slots:
         QVERIFY(letterF != buttons.end());
         (*letterF)->click();
         QCOMPARE(KeyBindingList::binding(page.model().bindings(), 3)->appName, u"Safari"_s);
+    }
+
+    // Screen readers hear which application is chosen: its row alone is selected, wherever the cursor is.
+    void chosenRowIsTheSelectedOne()
+    {
+        Page page;
+        BindingEditorSheet editor(page.model(), std::nullopt, &page.window);
+        editor.show();
+        QTest::keyClicks(editor.picker()->searchField(), u"a"_s);
+        QTest::keyClick(editor.picker()->searchField(), Qt::Key_Return);
+        QTest::keyClick(editor.picker()->searchField(), Qt::Key_Down);
+        QTest::keyClick(editor.picker()->list(), Qt::Key_Down);
+
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(editor.picker()->list());
+        QVERIFY(list && list->tableInterface());
+        QStringList selected;
+        for (int row = 0; row < list->tableInterface()->rowCount(); ++row) {
+            QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
+            if (cell->state().selected)
+                selected.append(cell->text(QAccessible::Name));
+        }
+        QCOMPARE(selected, QStringList{u"Mail"_s});
     }
 
     // Every free letter of a long name is offered, on as many lines as it takes, within the editor's width.

@@ -5,6 +5,7 @@
 #include "AppModel.h"
 #include "AppRowDelegate.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,9 @@ AppPickerView::AppPickerView(AppModel& model, QWidget* parent)
     m_list->setFixedHeight(220);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
+    // The view's selection is the chosen application alone, which assistive technology reads as the row's
+    // selected state; moving through the list does not choose.
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->viewport()->setAutoFillBackground(false);
@@ -127,11 +131,26 @@ void AppPickerView::refilter()
     m_noMatch->setText(AppCopy::Common::noMatchingApps(m_search->text().trimmed()));
     m_noMatch->setVisible(findsNothing);
     m_list->setVisible(!findsNothing);
+    selectChosenRow();
 }
 
 void AppPickerView::select(const AppInfo& app)
 {
     m_selection = app;
     m_listModel->setChosen(app);
+    selectChosenRow();
     emit selectionChanged(app);
+}
+
+void AppPickerView::selectChosenRow()
+{
+    const QList<AppInfo> shown = m_listModel->apps();
+    const auto chosen = std::find_if(shown.begin(), shown.end(), [this](const AppInfo& app) {
+        return m_selection && app.bundleIdentifier == m_selection->bundleIdentifier;
+    });
+    if (chosen == shown.end())
+        m_list->selectionModel()->clearSelection();
+    else
+        m_list->selectionModel()->select(m_listModel->index(int(chosen - shown.begin())),
+                                         QItemSelectionModel::ClearAndSelect);
 }

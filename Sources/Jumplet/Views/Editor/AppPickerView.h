@@ -43,6 +43,7 @@ protected:
 private:
     void refilter();
     void select(const AppInfo& app);
+    void selectChosenRow();
 
     QList<AppInfo> m_apps;
     std::optional<AppInfo> m_selection;
