@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QObject>
-#include <QPalette>
+#include "DesktopSettingsPortal.h"
 
-class QDBusVariant;
+#include <QPalette>
 
 // Follows the desktop's light or dark preference as the settings portal tells it
 // ("org.freedesktop.appearance color-scheme"): GNOME says it only there, and Qt 6.4 does not read it. The
@@ -21,13 +19,10 @@ public:
 
     Preference preference() const { return m_preference; }
 
-private slots:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
 private:
-    void apply(QVariant value);
+    void apply(const QVariant& value);
 
-    QDBusConnection m_bus;
+    DesktopSettingsPortal m_portal;
     QPalette m_platformPalette;
     Preference m_preference = Preference::none;
 };

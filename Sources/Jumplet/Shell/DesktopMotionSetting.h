@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QObject>
-
-class QDBusVariant;
+#include "DesktopSettingsPortal.h"
 
 // Whether the desktop asks for less animation, as the desktop portal's settings tell: GNOME's
 // "enable-animations" switched off, or KDE's animation speed set to none (a duration factor of 0). Qt 6.4
@@ -18,14 +15,8 @@ public:
 
     bool reducesMotion() const { return m_gnomeAnimationsOff || m_kdeAnimationsOff; }
 
-private slots:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
 private:
-    void read(const QString& group, const QString& key);
-    void apply(const QString& group, const QString& key, QVariant value);
-
-    QDBusConnection m_bus;
+    DesktopSettingsPortal m_portal;
     bool m_gnomeAnimationsOff = false;
     bool m_kdeAnimationsOff = false;
 };
