@@ -30,7 +30,8 @@ chmod 700 "$sandbox/run"
 cp "$jumplet" "$sandbox/bin/jumplet"
 export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/share"
 export XDG_DATA_DIRS="$sandbox/share" XDG_RUNTIME_DIR="$sandbox/run" JUMPLET_LOCAL_DIR="$sandbox/local"
-export XDG_CONFIG_DIRS="$sandbox/config" LANG=C.UTF-8
+# A desktop session is UTF-8 whatever locale the suite runs in: under LC_ALL=C, gdbus prints "…" as "?".
+export XDG_CONFIG_DIRS="$sandbox/config" LANG=C.UTF-8 LC_ALL=C.UTF-8
 # Terminals run $SHELL or else the user's login shell, which for nobody is nologin: foot would close at once.
 export SHELL=/bin/sh
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK I3SOCK XDG_SESSION_TYPE XDG_CURRENT_DESKTOP DBUS_SESSION_BUS_ADDRESS
