@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 preset=${1:-default}
 
 bash scripts/install-dependencies.sh
+# The compositor sessions are part of every run: without their compositors they would only skip.
+bash scripts/install-dependencies.sh scripts/compositor-packages.txt
 if ! locale -a | grep -qix 'en_US.utf8'; then
     echo "The en_US.UTF-8 locale is missing, so the English run would not be English." >&2
     exit 1
