@@ -69,6 +69,8 @@ BindingEditorSheet::BindingEditorSheet(AppModel& model, std::optional<BoundKey> 
         auto* caption = new QLabel(AppCopy::BindingEditor::suggested());
         caption->setProperty("tone", u"mute"_s);
         caption->setFont(Fonts::system(12));
+        // As tall as a key, so the caption lines up with the first line of keys however many follow.
+        caption->setFixedHeight(WellButton(u"M"_s).sizeHint().height());
         suggestionLayout->addWidget(caption, 0, Qt::AlignTop);
         m_suggestionButtons = new QGridLayout;
         m_suggestionButtons->setSpacing(6);
