@@ -11,10 +11,14 @@
 
 #include <cstdio>
 
+#include <sys/prctl.h>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[])
 {
+    // Transparent huge pages would back a thread's stack, which uses a few kilobytes, with 2 MB.
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(u"jumplet-keyboardd"_s);
 

@@ -15,12 +15,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/input.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -448,6 +451,21 @@ void checkServiceArriving(Context& context)
     context.reader.takeEvents();
 }
 
+// When the keyboard open at probe could first be grabbed, tried every millisecond until the deadline; it is
+// let go again at once.
+std::optional<Clock::time_point> firstGrabbable(int probe, Clock::time_point deadline)
+{
+    while (Clock::now() < deadline) {
+        if (ioctl(probe, EVIOCGRAB, 1) == 0) {
+            const Clock::time_point grabbed = Clock::now();
+            ioctl(probe, EVIOCGRAB, 0);
+            return grabbed;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return std::nullopt;
+}
+
 // Only the user at the seat is served; the keyboards follow the seat to another user and to the lock screen.
 void checkSeat(Context& context)
 {
@@ -459,22 +477,26 @@ void checkSeat(Context& context)
     keyboard.press(KEY_CAPSLOCK);
     keyboard.press(KEY_K);
     const bool chordDown = reader.waitFor([](KeyboardReader& r) { return isDown(r, {KEY_K, KEY_LEFTMETA}); });
+    // Opened beforehand: opening and closing an event device each wait for a kernel RCU grace period, which
+    // under emulation would take longer than letting go.
+    const int probe = ::open(keyboard.eventPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const auto switched = Clock::now();
     seat("user " + std::to_string(anotherUser));
     // Let go: the keyboard free for the session, with what the service held released before it let go.
-    bool free = false;
-    while (!free && Clock::now() < switched + 5s)
-        free = !isGrabbedByAnother(keyboard.eventPath());
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - switched);
+    const std::optional<Clock::time_point> freed = firstGrabbable(probe, switched + 5s);
+    const bool free = freed.has_value();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(freed.value_or(Clock::now()) - switched);
+    ::close(probe);
     const bool nothingDown = reader.waitFor([](KeyboardReader& r) { return r.down().none(); }, 1s);
     const bool gone = reader.waitFor([](KeyboardReader& r) { return !r.isPresent(); }, 5s);
     keyboard.release(KEY_K);
     keyboard.release(KEY_CAPSLOCK);
-    // Emulated, every process the report passes through (the checks, logind, the bus, the service) wakes
-    // up many times slower than on hardware, so the limit holds only where the guest runs on KVM.
+    // Emulated, the kernel's RCU grace periods that an ungrab waits for and every wake-up on the way (logind,
+    // the bus, the service) take several times as long as on hardware, and vary with the host's load.
     const char* accel = std::getenv("JUMPLET_ACCEL");
     const bool isEmulated = accel == nullptr || std::string(accel) != "kvm";
-    const auto limit = isEmulated ? 1000ms : 100ms;
+    const auto limit = isEmulated ? 300ms : 100ms;
     context.report.check(
         "a switch to another user's session lets go within " + std::to_string(limit.count()) + " ms" +
             (isEmulated ? " (emulated; 100 ms on KVM)" : "") + ", nothing left down",

@@ -338,6 +338,25 @@ void EvdevHyperKeyEngine::handleKey(Keyboard& keyboard, quint16 code, qint32 val
     m_writer.carryOut(code, value, m_handler(event).kind);
 }
 
+void EvdevHyperKeyEngine::ungrabAll()
+{
+    // Each ungrab waits for the kernel's RCU grace periods, tens of milliseconds; side by side the keyboards
+    // wait for the same ones, so a seat with several is let go as soon as one with one.
+    std::vector<std::thread> others;
+    Keyboard* last = nullptr;
+    for (Keyboard& keyboard : m_keyboards) {
+        if (!keyboard.isGrabbed)
+            continue;
+        if (last != nullptr)
+            others.emplace_back([device = last->device.get()] { device->setGrabbed(false); });
+        last = &keyboard;
+    }
+    if (last != nullptr)
+        last->device->setGrabbed(false);
+    for (std::thread& other : others)
+        other.join();
+}
+
 bool EvdevHyperKeyEngine::isEmergencyChord() const
 {
     // Counted afresh from what each keyboard holds, so that keys already down when a keyboard was opened
@@ -357,10 +376,7 @@ void EvdevHyperKeyEngine::releaseAndClose()
 {
     m_writer.releaseAll();
     m_writer.setKeyboard(nullptr);
-    for (Keyboard& keyboard : m_keyboards) {
-        if (keyboard.isGrabbed)
-            keyboard.device->setGrabbed(false);
-    }
+    ungrabAll();
     m_keyboards.clear();
     m_virtualKeyboard.reset();
     m_virtualKeys.reset();

@@ -61,6 +61,7 @@ private:
     bool drain(Keyboard& keyboard);
     void handleKey(Keyboard& keyboard, quint16 code, qint32 value);
     bool isEmergencyChord() const;
+    void ungrabAll();
     void releaseAndClose();
 
     std::shared_ptr<InputSystem> m_system;

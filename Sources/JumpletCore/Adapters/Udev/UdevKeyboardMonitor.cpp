@@ -1,8 +1,9 @@
 #include "UdevKeyboardMonitor.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QDirIterator>
 
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -58,7 +59,13 @@ QStringList UdevKeyboardMonitor::keyboards()
 
 QStringList UdevKeyboardMonitor::keyboardsIn(const QString& deviceFolder)
 {
-    const QDir folder(deviceFolder);
+    // Plain prefixes rather than QDir's name filters: those would load the regular expression engine into
+    // the keyboard service for one wildcard.
+    const QString folder = QDir(deviceFolder).absolutePath();
+    const QString eventPrefix = folder + u"/event"_s;
+    const auto isEventDeviceInFolder = [&](const QString& path) {
+        return path.startsWith(eventPrefix) && path.indexOf(u'/', eventPrefix.size()) < 0;
+    };
     QStringList found;
     bool isDatabaseThere = false;
     if (udev* context = udev_new()) {
@@ -72,8 +79,7 @@ QStringList UdevKeyboardMonitor::keyboardsIn(const QString& deviceFolder)
             if (device == nullptr)
                 continue;
             const char* devicePath = udev_device_get_devnode(device);
-            if (isEventDevice(devicePath) &&
-                QFileInfo(QString::fromLocal8Bit(devicePath)).absolutePath() == folder.absolutePath()) {
+            if (devicePath != nullptr && isEventDeviceInFolder(QString::fromLocal8Bit(devicePath))) {
                 // Any input property at all shows that udev has looked at the device.
                 isDatabaseThere |= udev_device_get_property_value(device, "ID_INPUT") != nullptr;
                 if (isKeyboard(device))
@@ -86,8 +92,13 @@ QStringList UdevKeyboardMonitor::keyboardsIn(const QString& deviceFolder)
     }
     if (isDatabaseThere)
         return found;
-    for (const QString& name : folder.entryList({u"event*"_s}, QDir::Files | QDir::System, QDir::Name))
-        found.append(folder.filePath(name));
+    QDirIterator devices(folder, QDir::Files | QDir::System);
+    while (devices.hasNext()) {
+        const QString path = devices.next();
+        if (isEventDeviceInFolder(path))
+            found.append(path);
+    }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
