@@ -51,7 +51,13 @@ public:
     void addSession(const QString& id, uint user, bool isRemote = false)
     {
         const std::lock_guard lock(m_mutex);
-        m_sessions.insert(id, Session{user, isRemote, false});
+        m_sessions.insert(id, Session{user, isRemote, false, {}});
+    }
+    // A property of the session with a value of another type than logind's; an invalid value leaves it out.
+    void setOddProperty(const QString& id, const QString& name, const QVariant& value)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_sessions[id].oddProperties.insert(name, value);
     }
     // The seat passes to this session (an empty id for none, as at the greeter's switch).
     void activate(const QString& id)
@@ -110,6 +116,7 @@ private:
         uint user = 0;
         bool isRemote = false;
         bool isLocked = false;
+        QVariantMap oddProperties;
     };
 
     template <typename Function> void onOwnThread(Function function)
@@ -144,11 +151,19 @@ private:
     QVariantMap sessionProperties(const QString& id) const
     {
         const Session session = m_sessions.value(id);
-        return {{QStringLiteral("User"),
-                 pair(session.user, QStringLiteral("/org/freedesktop/login1/user/_%1").arg(session.user))},
-                {QStringLiteral("Active"), id == m_active},
-                {QStringLiteral("Remote"), session.isRemote},
-                {QStringLiteral("LockedHint"), session.isLocked}};
+        QVariantMap properties = {
+            {QStringLiteral("User"),
+             pair(session.user, QStringLiteral("/org/freedesktop/login1/user/_%1").arg(session.user))},
+            {QStringLiteral("Active"), id == m_active},
+            {QStringLiteral("Remote"), session.isRemote},
+            {QStringLiteral("LockedHint"), session.isLocked}};
+        for (auto odd = session.oddProperties.cbegin(); odd != session.oddProperties.cend(); ++odd) {
+            if (odd.value().isValid())
+                properties.insert(odd.key(), odd.value());
+            else
+                properties.remove(odd.key());
+        }
+        return properties;
     }
 
     // With the new values, as logind sends the properties it marks as emitting their changes.

@@ -70,7 +70,7 @@ public:
         if (onOwnThread)
             m_serviceThread.start();
         onServiceThread([&] {
-            seat = std::make_unique<LogindSeat>(QDBusConnection::systemBus());
+            seat = std::make_unique<LogindSeat>();
             service = std::make_unique<KeyboardService>(socket.descriptor, *seat, input, std::nullopt);
         });
         return true;

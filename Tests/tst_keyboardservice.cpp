@@ -82,6 +82,46 @@ private slots:
         QVERIFY(client.waitForEnd());
     }
 
+    // logind's answers come from another process: a session whose properties do not read as logind's is
+    // nobody's.
+    void refusesWhileTheSessionCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("User as text") << u"User"_s << QVariant(u"0"_s);
+        QTest::newRow("Active as a number") << u"Active"_s << QVariant(1u);
+        QTest::newRow("Remote left out") << u"Remote"_s << QVariant();
+        QTest::newRow("LockedHint as text") << u"LockedHint"_s << QVariant(u"false"_s);
+    }
+    void refusesWhileTheSessionCannotBeRead()
+    {
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        m_login1->setOddProperty(mine, property, value);
+        startService();
+        KeyboardServiceTestClient client(socketPath());
+        QCOMPARE(client.nextLine(), "error not-the-active-user");
+        QVERIFY(client.waitForEnd());
+    }
+
+    void servesOnceLogindArrives()
+    {
+        m_login1->unpublish();
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^logind does not answer on the system bus"_s));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^refusing a client: logind does not answer"_s));
+        startService();
+        {
+            KeyboardServiceTestClient early(socketPath());
+            QCOMPARE(early.nextLine(), "error no-session-manager");
+        }
+        QVERIFY(m_login1->publish());
+        QVERIFY(QTest::qWaitFor([&] { return m_fixture.seat->isAvailable(); }));
+        KeyboardServiceTestClient client(socketPath());
+        QCOMPARE(client.nextLine(), "hello 1");
+    }
+
     void servesOneClientAtATime()
     {
         startService();

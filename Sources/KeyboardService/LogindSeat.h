@@ -1,27 +1,30 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
 #include <sys/types.h>
 
-class QDBusMessage;
-class QDBusServiceWatcher;
+class QSocketNotifier;
 class QTimer;
+struct sd_bus;
+struct sd_bus_message;
+struct sd_bus_slot;
 
 // Who sits at seat0, as logind (or elogind) tells it on the system bus: the user of the active local session
 // and whether that session is locked. Read afresh whenever logind reports a change of any of its objects;
 // a change that ends or locks the session is taken from the report itself first, so the keyboards are let go
-// before the reading.
+// before the reading. Speaks D-Bus through sd-bus, which Qt Core already loads, rather than Qt D-Bus and
+// libdbus: the service stays a megabyte smaller.
 class LogindSeat : public QObject {
     Q_OBJECT
 
 public:
-    explicit LogindSeat(const QDBusConnection& systemBus, QObject* parent = nullptr);
+    // The system bus of DBUS_SYSTEM_BUS_ADDRESS, or the standard one.
+    explicit LogindSeat(QObject* parent = nullptr);
+    ~LogindSeat() override;
 
     // False while logind is not on the bus or does not answer.
     bool isAvailable() const { return m_state.isAvailable; }
@@ -31,10 +34,6 @@ public:
 
 signals:
     void changed();
-
-private slots:
-    void handlePropertiesChanged(const QString& interface, const QVariantMap& changedProperties,
-                                 const QStringList& invalidated, const QDBusMessage& message);
 
 private:
     struct State {
@@ -46,12 +45,17 @@ private:
         friend bool operator==(const State&, const State&) = default;
     };
 
+    void takeEarly(sd_bus_message* message);
     State read() const;
     void refresh();
     void assign(const State& state);
+    // Dispatches what the bus has sent; without a bus, serves no one.
+    void process();
 
-    QDBusConnection m_bus;
-    QDBusServiceWatcher* m_watcher = nullptr;
+    sd_bus* m_bus = nullptr;
+    sd_bus_slot* m_propertiesMatch = nullptr;
+    sd_bus_slot* m_ownerMatch = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
     // Coalesces the reports logind sends together (the seat's and both sessions') into one reading.
     QTimer* m_refreshSoon = nullptr;
     State m_state;

@@ -6,7 +6,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QLoggingCategory>
 
 #include <cstdio>
@@ -43,7 +42,7 @@ int main(int argc, char* argv[])
     const std::optional<std::chrono::milliseconds> idleTimeout =
         parser.isSet(listen) ? std::nullopt : std::optional(std::chrono::milliseconds(30000));
 
-    LogindSeat seat(QDBusConnection::systemBus());
+    LogindSeat seat;
     KeyboardService service(socket.descriptor, seat, std::make_shared<LinuxInputSystem>(), idleTimeout);
     QObject::connect(&service, &KeyboardService::idle, &application, &QCoreApplication::quit);
     return QCoreApplication::exec();

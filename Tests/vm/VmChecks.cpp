@@ -83,22 +83,43 @@ std::string firstLineAs(uid_t user)
     return text.substr(0, text.find('\n'));
 }
 
-// Resident memory of a process in kB, from /proc: field is VmRSS (all), RssAnon (its own) or RssFile (mapped
-// files, libraries shared with other processes among them).
-long residentKilobytes(pid_t pid, const std::string& field = "VmRSS")
+// A process's memory in kB, from /proc/PID/smaps_rollup: resident (every page it maps, the pages of the
+// libraries it shares with other processes among them), proportional (each shared page divided among the
+// processes that map it) and its own (the pages no other process maps).
+struct Memory {
+    long resident = -1;
+    long proportional = -1;
+    long own = -1;
+};
+
+Memory memoryOf(pid_t pid)
 {
-    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (status == nullptr)
-        return -1;
+    Memory memory;
+    FILE* rollup = std::fopen(("/proc/" + std::to_string(pid) + "/smaps_rollup").c_str(), "r");
+    if (rollup == nullptr)
+        return memory;
     char line[256];
-    long kilobytes = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::string(line).rfind(field + ":", 0) == 0 &&
-            std::sscanf(line + field.size() + 1, " %ld kB", &kilobytes) == 1)
-            break;
+    long kilobytes = 0;
+    long ownClean = -1;
+    long ownDirty = -1;
+    while (std::fgets(line, sizeof line, rollup) != nullptr) {
+        char field[64];
+        if (std::sscanf(line, "%63[^:]: %ld kB", field, &kilobytes) != 2)
+            continue;
+        const std::string name = field;
+        if (name == "Rss")
+            memory.resident = kilobytes;
+        else if (name == "Pss")
+            memory.proportional = kilobytes;
+        else if (name == "Private_Clean")
+            ownClean = kilobytes;
+        else if (name == "Private_Dirty")
+            ownDirty = kilobytes;
     }
-    std::fclose(status);
-    return kilobytes;
+    std::fclose(rollup);
+    if (ownClean >= 0 && ownDirty >= 0)
+        memory.own = ownClean + ownDirty;
+    return memory;
 }
 
 void pause(std::chrono::milliseconds duration)
@@ -536,9 +557,7 @@ int main(int argc, char* argv[])
     if (!context.report.check("a uinput keyboard is made", context.keyboard->isValid()) ||
         !context.report.check("the keyboard service starts", context.startService()))
         return context.report.finish();
-    const pid_t servicePid = context.serviceProcess->pid();
-    const long idleKilobytes = residentKilobytes(servicePid);
-    const long idleOwnKilobytes = residentKilobytes(servicePid, "RssAnon");
+    const Memory idle = memoryOf(context.serviceProcess->pid());
 
     // Without udev nothing tells Jumplet of a new device: the keyboard with a pointer is there from the
     // start.
@@ -555,15 +574,14 @@ int main(int argc, char* argv[])
         checkJump(context);
         checkTapAndChords(context);
         checkDoubleTap(context);
-        const pid_t serving = context.serviceProcess->pid();
-        const long servingKilobytes = residentKilobytes(serving);
-        // Its own memory: the rest is the pages of shared libraries it maps, Qt's among them.
-        const long servingOwnKilobytes = residentKilobytes(serving, "RssAnon");
-        context.report.check("the service's own resident memory stays under 10 MB",
-                             idleOwnKilobytes > 0 && idleOwnKilobytes < 10240 && servingOwnKilobytes > 0 &&
-                                 servingOwnKilobytes < 10240);
-        std::printf("       service resident memory: idle %ld kB (own %ld kB), serving %ld kB (own %ld kB)\n",
-                    idleKilobytes, idleOwnKilobytes, servingKilobytes, servingOwnKilobytes);
+        const Memory serving = memoryOf(context.serviceProcess->pid());
+        // Its own pages: the rest are the pages of the shared libraries it maps, Qt's among them, and how
+        // many of those count as its resident ones depends on what other processes have read of them.
+        context.report.check("the service's own memory stays under 10 MB",
+                             idle.own > 0 && idle.own < 10240 && serving.own > 0 && serving.own < 10240);
+        for (const auto& [state, memory] : {std::pair("idle", idle), std::pair("serving", serving)})
+            std::printf("       service memory %s: resident %ld kB, proportional %ld kB, own %ld kB\n", state,
+                        memory.resident, memory.proportional, memory.own);
         checkSeat(context);
         if (context.isUdev())
             withPointer = std::make_unique<UinputKeyboard>("Jumplet VM keyboard with touchpad", 0xc31e,
