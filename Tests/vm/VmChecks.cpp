@@ -364,6 +364,28 @@ void checkTapAndChords(Context& context)
     pause(1s);
 }
 
+// Keys typed while the service cannot read overflow the kernel's queue for it: the keys it pressed follow the
+// keyboard's true state afterwards, and typing goes on.
+void checkOverflow(Context& context)
+{
+    UinputKeyboard& keyboard = *context.keyboard;
+    KeyboardReader& reader = context.reader;
+    keyboard.press(KEY_A);
+    const bool pressed = reader.waitFor([](KeyboardReader& r) { return isDown(r, {KEY_A}); });
+    const pid_t service = context.serviceProcess->pid();
+    // The release first, so that the flood after it pushes it out of the queue.
+    ::kill(service, SIGSTOP);
+    keyboard.release(KEY_A);
+    for (int index = 0; index < 200; ++index)
+        keyboard.tap(KEY_B);
+    ::kill(service, SIGCONT);
+    const bool nothingDown = reader.waitFor([](KeyboardReader& r) { return r.down().none(); }, 5s);
+    reader.takeEvents();
+    context.report.check("keys lost to an overflowing kernel queue leave nothing down, and typing goes on",
+                         pressed && nothingDown && forwards(keyboard, reader));
+    reader.takeEvents();
+}
+
 void checkDoubleTap(Context& context)
 {
     UinputKeyboard& keyboard = *context.keyboard;
@@ -574,6 +596,7 @@ int main(int argc, char* argv[])
         checkJump(context);
         checkTapAndChords(context);
         checkDoubleTap(context);
+        checkOverflow(context);
         const Memory serving = memoryOf(context.serviceProcess->pid());
         // Its own pages: the rest are the pages of the shared libraries it maps, Qt's among them, and how
         // many of those count as its resident ones depends on what other processes have read of them.
