@@ -262,12 +262,14 @@ int main(int argc, char* argv[])
     const pid_t caps2esc = startGroup([&] { execl("/bin/sh", "sh", "-c", pipeline.c_str(), nullptr); });
     isReady = isThrough(contenders[2]) && isReady;
 
-    // One event at a time, taking turns, so that a slow spell of the host falls on every contender alike.
+    // One event at a time, taking turns, so that a slow spell of the host falls on every contender alike; who
+    // goes first moves on every round, since the first after another's pipeline pays for the switch.
     const auto started = std::chrono::steady_clock::now();
     bool isComplete = isReady;
     for (int index = 0; index < eventsPerContender && isComplete; ++index) {
-        for (Contender& contender : contenders)
-            isComplete = isComplete && time(contender, index % 2 == 0 ? 1 : 0);
+        for (std::size_t turn = 0; turn < contenders.size(); ++turn)
+            isComplete = isComplete && time(contenders[(std::size_t(index) + turn) % contenders.size()],
+                                            index % 2 == 0 ? 1 : 0);
     }
     endGroup(forwarder);
     endGroup(caps2esc);
