@@ -69,7 +69,7 @@ private slots:
         QVERIFY(!m_keyboard->isGrabbed);
     }
 
-    void refusesEveryoneWithoutLogind()
+    void refusesEveryoneUntilLogindArrives()
     {
         m_login1->unpublish();
         QTest::ignoreMessage(QtCriticalMsg,
@@ -77,9 +77,15 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"^refusing a client: logind does not answer"_s));
         startService();
+        {
+            KeyboardServiceTestClient early(socketPath());
+            QCOMPARE(early.nextLine(), "error no-session-manager");
+            QVERIFY(early.waitForEnd());
+        }
+        QVERIFY(m_login1->publish());
+        QVERIFY(QTest::qWaitFor([&] { return m_fixture.seat->isAvailable(); }));
         KeyboardServiceTestClient client(socketPath());
-        QCOMPARE(client.nextLine(), "error no-session-manager");
-        QVERIFY(client.waitForEnd());
+        QCOMPARE(client.nextLine(), "hello 1");
     }
 
     // logind's answers come from another process: a session whose properties do not read as logind's is
@@ -102,24 +108,6 @@ private slots:
         KeyboardServiceTestClient client(socketPath());
         QCOMPARE(client.nextLine(), "error not-the-active-user");
         QVERIFY(client.waitForEnd());
-    }
-
-    void servesOnceLogindArrives()
-    {
-        m_login1->unpublish();
-        QTest::ignoreMessage(QtCriticalMsg,
-                             QRegularExpression(u"^logind does not answer on the system bus"_s));
-        QTest::ignoreMessage(QtCriticalMsg,
-                             QRegularExpression(u"^refusing a client: logind does not answer"_s));
-        startService();
-        {
-            KeyboardServiceTestClient early(socketPath());
-            QCOMPARE(early.nextLine(), "error no-session-manager");
-        }
-        QVERIFY(m_login1->publish());
-        QVERIFY(QTest::qWaitFor([&] { return m_fixture.seat->isAvailable(); }));
-        KeyboardServiceTestClient client(socketPath());
-        QCOMPARE(client.nextLine(), "hello 1");
     }
 
     void servesOneClientAtATime()
