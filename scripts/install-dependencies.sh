@@ -9,12 +9,7 @@ packages=${1:-$here/debian-packages.txt}
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-missing=()
-while read -r package; do
-    [ -n "$package" ] || continue
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done < "$packages"
-
+read -r -a missing <<<"$(bash "$here/missing-packages.sh" "$packages")"
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     $sudo apt-get update

@@ -15,14 +15,9 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: debootstrap and chroot need root"
     exit 77
 fi
-missing=""
-while read -r package; do
-    [ -n "$package" ] || continue
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing="$missing $package"
-done <"$here/debian-packages.txt"
+missing=$(bash "$here/../../scripts/missing-packages.sh" "$here/debian-packages.txt")
 if [ -n "$missing" ]; then
-    echo "skipped: missing$missing (bash scripts/install-dependencies.sh Tests/package/debian-packages.txt)"
+    echo "skipped: missing $missing (bash scripts/install-dependencies.sh Tests/package/debian-packages.txt)"
     exit 77
 fi
 

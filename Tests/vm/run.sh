@@ -14,14 +14,9 @@ latency=no
 [ "${2:-}" = --latency ] && latency=yes
 boot_limit=${JUMPLET_VM_BOOT_LIMIT:-420}
 
-missing=""
-while read -r package; do
-    [ -n "$package" ] || continue
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing="$missing $package"
-done <"$here/debian-packages.txt"
+missing=$(bash "$here/../../scripts/missing-packages.sh" "$here/debian-packages.txt")
 if [ -n "$missing" ]; then
-    echo "skipped: missing$missing (bash scripts/install-dependencies.sh Tests/vm/debian-packages.txt)"
+    echo "skipped: missing $missing (bash scripts/install-dependencies.sh Tests/vm/debian-packages.txt)"
     exit 77
 fi
 for program in "$build/Tests/vm/jumplet_vm_checks" "$build/Tests/vm/jumplet_vm_latency" \
