@@ -146,6 +146,14 @@ public:
     QVariantMap info;
     QStringList enabled;
 
+    // On a connection of its own, as the shell is another process.
+    bool publishOn(QDBusConnection connection)
+    {
+        connection.registerObject(u"/org/gnome/Shell"_s, this,
+                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+        return connection.registerService(u"org.gnome.Shell"_s);
+    }
+
 public slots:
     QVariantMap GetExtensionInfo(const QString& uuid)
     {
@@ -290,11 +298,7 @@ private slots:
         FakeGnomeShell shell;
         shell.info = info;
         shell.userExtensionsEnabled = userExtensions;
-        QDBusConnection shellConnection = bus.connect();
-        shellConnection.registerObject(u"/org/gnome/Shell"_s, &shell,
-                                       QDBusConnection::ExportAllSlots |
-                                           QDBusConnection::ExportAllProperties);
-        QVERIFY(shellConnection.registerService(u"org.gnome.Shell"_s));
+        QVERIFY(shell.publishOn(bus.connect()));
         QTemporaryDir home;
         GnomeShellExtensionSetup setup(bus.connect(), {home.path(), {}}, gsettings);
         setup.start();
@@ -321,11 +325,7 @@ private slots:
         QFETCH(bool, modules);
         FakeGnomeShell shell;
         shell.shellVersion = shellVersion;
-        QDBusConnection shellConnection = bus.connect();
-        shellConnection.registerObject(u"/org/gnome/Shell"_s, &shell,
-                                       QDBusConnection::ExportAllSlots |
-                                           QDBusConnection::ExportAllProperties);
-        QVERIFY(shellConnection.registerService(u"org.gnome.Shell"_s));
+        QVERIFY(shell.publishOn(bus.connect()));
         QTemporaryDir home;
         FakeGSettings settings;
         GnomeShellExtensionSetup setup(bus.connect(), {home.path(), {}}, settings);
