@@ -1,5 +1,7 @@
 #include "GnomeShellAppActivatorAdapter.h"
 
+#include "Xdg/WindowSwitchAnswer.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -114,16 +116,11 @@ ActivationOutcome GnomeShellAppActivatorAdapter::outcomeOf(const QDBusMessage& r
     if (reply.type() == QDBusMessage::ErrorMessage)
         return ActivationOutcome::failed(
             u"GNOME Shell's extension did not switch windows: %1"_s.arg(reply.errorMessage()));
-    const QString outcome =
+    // "none" when the windows closed between the two calls.
+    const QString answer =
         reply.arguments().size() == 1 ? reply.arguments().constFirst().toString() : QString();
-    if (outcome == u"activated"_s)
-        return ActivationOutcome::activated();
-    if (outcome == u"cycled"_s)
-        return ActivationOutcome::cycledToNextWindow();
-    // The windows closed between the two calls.
-    if (outcome == u"none"_s)
-        return launch();
-    return ActivationOutcome::failed(u"GNOME Shell's extension gave an unknown answer"_s);
+    return WindowSwitchAnswer::outcomeOf(answer, launch)
+        .value_or(ActivationOutcome::failed(u"GNOME Shell's extension gave an unknown answer"_s));
 }
 
 void GnomeShellAppActivatorAdapter::call(const QString& method, const QVariantList& arguments,

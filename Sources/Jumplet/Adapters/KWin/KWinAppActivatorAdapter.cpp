@@ -3,6 +3,7 @@
 #include "KWinActivatorScript.h"
 #include "KWinScriptEndpoint.h"
 #include "Storage/NoFollowFile.h"
+#include "Xdg/WindowSwitchAnswer.h"
 
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -109,16 +110,14 @@ void KWinAppActivatorAdapter::scriptAnswered(const QString& kind, const QString&
 {
     if (!m_jump)
         return;
-    if (kind == u"none"_s)
-        finish(m_launch(m_jump->bundleIdentifier));
-    else if (kind == u"activated"_s)
-        finish(ActivationOutcome::activated());
-    else if (kind == u"cycled"_s)
-        finish(ActivationOutcome::cycledToNextWindow());
-    else if (kind == u"failed"_s)
+    if (kind == u"failed"_s) {
         finish(ActivationOutcome::failed(u"KWin's script failed: %1"_s.arg(reason)));
-    else
-        finish(ActivationOutcome::failed(u"KWin's script gave an unknown answer"_s));
+        return;
+    }
+    const QString bundleIdentifier = m_jump->bundleIdentifier;
+    finish(WindowSwitchAnswer::outcomeOf(kind, [&] {
+               return m_launch(bundleIdentifier);
+           }).value_or(ActivationOutcome::failed(u"KWin's script gave an unknown answer"_s)));
 }
 
 void KWinAppActivatorAdapter::finish(const ActivationOutcome& outcome)
