@@ -275,15 +275,15 @@
         <source>Caps Lock</source>
         <translation>Caps Lock</translation>
     </message>
-    <message id="shortcuts.holdSuffix">
-        <source> and press a key to jump to its app. Cheat sheet: </source>
-        <translation> and press a key to jump to its app. Cheat sheet: </translation>
+    <message id="shortcuts.cheatSheetLead">
+        <source>Cheat sheet:</source>
+        <translation>Cheat sheet:</translation>
     </message>
     <message id="shortcuts.typeToFind">
         <source>Type to find an app</source>
         <translation>Type to find an app</translation>
     </message>
-    <message id="shortcuts.holdSuffixNoCheatSheet">
+    <message id="shortcuts.holdSuffix">
         <source> and press a key to jump to its app.</source>
         <translation> and press a key to jump to its app.</translation>
     </message>

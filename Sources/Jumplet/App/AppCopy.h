@@ -93,8 +93,9 @@ QString title();
 QString holdPrefix();
 QString capsLock();
 QString holdSuffix();
+// Before the cheat sheet's keys, which follow it on the same line.
+QString cheatSheetLead();
 QString typeToFind();
-QString holdSuffixNoCheatSheet();
 QString howItWorks();
 QString doubleTap();
 QString otherDesktop();

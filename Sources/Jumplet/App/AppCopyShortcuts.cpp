@@ -72,14 +72,14 @@ QString holdSuffix()
     return text("shortcuts.holdSuffix");
 }
 
+QString cheatSheetLead()
+{
+    return text("shortcuts.cheatSheetLead");
+}
+
 QString typeToFind()
 {
     return text("shortcuts.typeToFind");
-}
-
-QString holdSuffixNoCheatSheet()
-{
-    return text("shortcuts.holdSuffixNoCheatSheet");
 }
 
 QString howItWorks()

@@ -133,13 +133,14 @@ void ShortcutsView::changeEvent(QEvent* event)
 
 void ShortcutsView::refreshTexts()
 {
-    QString detail =
-        AppCopy::Shortcuts::holdPrefix().toHtmlEscaped() + emphasised(AppCopy::Shortcuts::capsLock());
+    QString detail = AppCopy::Shortcuts::holdPrefix().toHtmlEscaped() +
+                     emphasised(AppCopy::Shortcuts::capsLock()) +
+                     AppCopy::Shortcuts::holdSuffix().toHtmlEscaped();
+    // The cheat sheet's name and its keys wrap as one, never between "Cheat" and "sheet".
     if (const std::optional<BoundKey> layoutKey = m_model.layoutKey())
-        detail += AppCopy::Shortcuts::holdSuffix().toHtmlEscaped() +
-                  emphasised(AppCopy::Shortcuts::cheatSheetKey(layoutKey->label));
-    else
-        detail += AppCopy::Shortcuts::holdSuffixNoCheatSheet().toHtmlEscaped();
+        detail += u" <span style=\"white-space: nowrap\">"_s +
+                  AppCopy::Shortcuts::cheatSheetLead().toHtmlEscaped() + u" "_s +
+                  emphasised(AppCopy::Shortcuts::cheatSheetKey(layoutKey->label)) + u"</span>"_s;
     m_detail->setText(detail);
 
     QString explanation = AppCopy::Shortcuts::howItWorks().toHtmlEscaped();
